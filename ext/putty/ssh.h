@@ -80,7 +80,6 @@ struct sha_selector_extra {
 extern const ssh_hashalg ssh_md5;
 extern const ssh_hashalg ssh_sha1;
 extern const ssh_hashalg ssh_sha1_sw;
-extern const ssh_hashalg ssh_sha1_ni;
 extern const ssh_hashalg ssh_sha256;
 extern const ssh_hashalg ssh_sha256_sw;
 extern const ssh_hashalg ssh_sha256_ni;
