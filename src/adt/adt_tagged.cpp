@@ -28,6 +28,13 @@ inline bool isPlainAscii(const unsigned char* p, size_t n)
     return !(acc & 0x80) && !nul;
 }
 
+// No writer produces a payload above the limit: such a size comes from damaged input.
+inline void requireWritableSize(size_t size)
+{
+    if (size > TAG_MAX_SIZE)
+        ThrowError("Invalid tag stream format");
+}
+
 inline void storeLE32(unsigned char* p, uint32_t v)
 {
     p[0] = static_cast<unsigned char>(v);
@@ -463,8 +470,7 @@ void TaggedReader::readPayload(LongString& str, unsigned size)
         str.Clear();
         return;
     }
-    if (size > INT_MAX)
-        ThrowStorageError();
+    requireWritableSize(size);
     if (size <= input_size) {
         str.Assign(reinterpret_cast<const char*>(next_input), static_cast<int>(size));
         next_input += size;
@@ -481,6 +487,7 @@ void TaggedReader::readPayload(LongString& str, unsigned size)
 
 void TaggedReader::readPayload(MemoryBuffer& buffer, unsigned size)
 {
+    requireWritableSize(size);
     if (size <= input_size) {
         buffer.Assign(next_input, size);
         next_input += size;
@@ -618,6 +625,7 @@ void TaggedReader::Get(MemoryTaggedReader& nested)
 {
     ADT_ASSERT(&nested != this);
     unsigned size = beginPayload();
+    requireWritableSize(size);
     if (size <= input_size) {
         unsigned char* dst = nested.AllocBuffer(size);
         if (size)

@@ -79,8 +79,8 @@ void TagReader::getUtf8(LongString& str)
         str.Clear();
         return;
     }
-    if (_size > INT_MAX)
-        ThrowStorageError();
+    if (_size > TAG_MAX_SIZE)
+        ThrowError("Invalid tag stream format");
     LongString stored;
     stored.SetLength(static_cast<int>(_size));
     _source->nioRead(&stored[0], _size);
