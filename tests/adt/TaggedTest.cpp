@@ -1,7 +1,7 @@
 #include "adt/adt_tagged.h"
 #include "adt/adt_unicode.h"
 
-#include "stream_doubles.h"
+#include "StreamDoubles.h"
 
 #include <gtest/gtest.h>
 

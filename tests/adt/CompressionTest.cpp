@@ -1,6 +1,6 @@
 #include "adt/adt_compress.h"
 
-#include "stream_doubles.h"
+#include "StreamDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,6 @@ using namespace adt;
 using velt::test::DribbleInput;
 
 namespace {
-
-std::string text(const MemoryBuffer& b)
-{
-    return std::string(reinterpret_cast<const char*>(b.Data()), b.Size());
-}
 
 MemoryBuffer compress(const std::string& data, CompressionMethod method)
 {
