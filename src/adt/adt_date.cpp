@@ -205,6 +205,9 @@ void DateTime::Decode(tm* rec) const
 
 Date DateTime::DateOf() const
 {
+    // Values no day number can hold (or NaN) have no date.
+    if (!(std::fabs(value) < 2147483647.0))
+        return Date();
     double whole = std::trunc(value);
     int d = static_cast<int>(whole);
     auto ms = static_cast<int64_t>(std::fabs(value - whole) * 86400000.0 + 0.5);

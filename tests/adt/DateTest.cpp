@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 using namespace adt;
@@ -61,6 +62,12 @@ TEST(Date, DateTimeFractionsRoundToMilliseconds)
     EXPECT_EQ(ti.hour, 6);
     TimeInfo back = ti;
     EXPECT_DOUBLE_EQ(CreateDateTime(back), -1.25);
+
+    DateTime(36585.5).Decode(&ti);
+    EXPECT_EQ(ti.month * 100 + ti.day, 229);
+    DateTime(1e300).Decode(&ti);
+    EXPECT_EQ(ti.year + ti.month + ti.day + ti.hour, 0);
+    EXPECT_EQ(DateTime(NAN).DateOf().value, 0);
 
     tm rec;
     DateTime(25569.5).Decode(&rec);
