@@ -148,6 +148,8 @@ void fl_draw_with_special_symbols(const char* str, int x, int y, int w, int h, F
                                   Fl_Image* img = nullptr);
 const char* fl_expand_text(const char* from, char* buf, int maxbuf, double maxw, int& n, double& width, int wrap);
 
+// Grey ramp indexed by letters from 'A' (darkest), inactive-aware.
+const uchar* fl_gray_ramp();
 void fl_frame(const char* s, int x, int y, int w, int h);
 void fl_frame2(const char* s, int x, int y, int w, int h);
 void fl_draw_box(Fl_Boxtype, int x, int y, int w, int h, Fl_Color);

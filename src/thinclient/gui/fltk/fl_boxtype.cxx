@@ -84,6 +84,14 @@ struct TableInit {
 
 }  // namespace
 
+const uchar* fl_gray_ramp() {
+  static const uchar active_ramp[24] = {32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
+                                        44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55};
+  static const uchar inactive_ramp[24] = {43, 43, 44, 44, 44, 45, 45, 46, 46, 46, 47, 47,
+                                          48, 48, 48, 49, 49, 49, 50, 50, 51, 51, 52, 52};
+  return (draw_active ? active_ramp : inactive_ramp) - 'A';
+}
+
 int Fl::box_dx(Fl_Boxtype t) { return fl_box_table[t].dx; }
 int Fl::box_dy(Fl_Boxtype t) { return fl_box_table[t].dy; }
 int Fl::box_dw(Fl_Boxtype t) { return fl_box_table[t].dw; }
