@@ -6,6 +6,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "adt/adt_strings.h"
+
 struct SDL_Window;
 struct SDL_Cursor;
 struct SDL_Surface;
@@ -60,7 +62,7 @@ void initFontSystem(const char* rootPath);
 void dev2log(int& x, int& y);
 void SetGuiTitle(const char* title);
 // The window title; empty without a window.
-const char* GetGuiTitle();
+adt::LongString GetGuiTitle();
 void setMainWindowIcon(SDL_Window* window);
 void setupMainWindow(SDL_Window* window);
 const char* const* mobileTypeNames();

@@ -10,7 +10,7 @@
 
 #include "gui_system.h"
 #include "gui_text.h"
-#include "paint/Painter.h"
+#include "gui_painter.h"
 
 unsigned char fl_color_r, fl_color_g, fl_color_b, fl_color_a;
 int fl_global_alpha = 255;

@@ -5,7 +5,7 @@
 #include <SDL2/SDL_rect.h>
 #include <string.h>
 
-#include "paint/Painter.h"
+#include "gui_painter.h"
 
 const Fl_Graphics_Driver::matrix Fl_Graphics_Driver::m0 = {1, 0, 0, 1, 0, 0};
 

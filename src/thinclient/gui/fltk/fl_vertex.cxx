@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "paint/Painter.h"
+#include "gui_painter.h"
 
 int fl_line_width_ = 1;
 

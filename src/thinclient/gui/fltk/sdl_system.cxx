@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "adt/adt_exception.h"
 #include "fl_private.h"
 #include "gui_input.h"
 #include "gui_system.h"
@@ -256,7 +257,7 @@ bool InitGuiSystem(const char* title, const char* rootPath) {
 
   updateMainWindowMetrics(UPDATE_STARTUP);
   hooks_.startFonts(rootPath);
-  if (!hooks_.rendererInit()) throw std::runtime_error("OpenGL init error");
+  if (!hooks_.rendererInit()) throw adt::Exception("OpenGL init error");
   return true;
 }
 
@@ -463,21 +464,13 @@ void gui::modal_window(Window* window) { modalWindow = window; }
 gui::Window* gui::modal_window() { return modalWindow; }
 int gui::caretBlinkTime() { return 500; }
 
-namespace {
-std::string& titleBuffer() {
-  static std::string t;
-  return t;
-}
-}  // namespace
-
 void SetGuiTitle(const char* title) {
   if (fl_window) SDL_SetWindowTitle(fl_window, title ? title : "");
 }
 
-const char* GetGuiTitle() {
-  if (!fl_window) return "";
-  titleBuffer() = SDL_GetWindowTitle(fl_window);
-  return titleBuffer().c_str();
+adt::LongString GetGuiTitle() {
+  if (!fl_window) return adt::LongString();
+  return adt::LongString(SDL_GetWindowTitle(fl_window));
 }
 
 void setMainWindowIcon(SDL_Window* window) {

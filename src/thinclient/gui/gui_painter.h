@@ -4,16 +4,10 @@
 
 #include <SDL2/SDL_rect.h>
 
-namespace adt {
-template <class T>
-class SharedPtr;
-template <class T>
-class Array;
-}  // namespace adt
+#include "adt/adt_array.h"
+#include "adt/adt_rcobject.h"
 
-namespace gui {
-class SdlSurface;
-}
+#include "gui_surface.h"
 
 namespace paint {
 

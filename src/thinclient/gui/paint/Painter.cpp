@@ -1,8 +1,0 @@
-#include "paint/Painter.h"
-
-namespace paint {
-
-// The GLES2 painter takes this over at start-up; until then nothing draws.
-Painter* draw = nullptr;
-
-}  // namespace paint
