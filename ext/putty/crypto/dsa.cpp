@@ -1,5 +1,6 @@
 // DSA keys and "ssh-dss" signatures, with RFC 6979 nonces over SHA-1.
 #include <cassert>
+#include <initializer_list>
 
 #include "putty/keyalg.h"
 #include "putty/montgomery.h"

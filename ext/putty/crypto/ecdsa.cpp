@@ -283,7 +283,8 @@ static bool ecdsa_verify(ssh_key *key, ptrlen sig, ptrlen data)
     BinarySource_BARE_INIT_PL(subsrc, sigstr);
     mp_int *r = get_mp_ssh2(subsrc);
     mp_int *s = get_mp_ssh2(subsrc);
-    if (get_err(subsrc) || r->nw > order->nw || s->nw > order->nw) {
+    size_t order_bits = mp_get_nbits(order);
+    if (get_err(subsrc) || mp_get_nbits(r) > order_bits || mp_get_nbits(s) > order_bits) {
         // Values wider than the order are invalid anyway; don't compute with them.
         mp_free(r);
         mp_free(s);

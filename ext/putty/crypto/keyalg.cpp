@@ -1,6 +1,7 @@
 // The table of key algorithms, the shared default operations and the named
 // key components.
 #include "putty/keyalg.h"
+#include "putty/ppk.h"
 
 #include <cassert>
 
@@ -24,6 +25,31 @@ const ssh_keyalg *const all_keyalgs[] = {
     &opensshcert_ssh_ecdsa_nistp521,
 };
 const size_t n_keyalgs = lenof(all_keyalgs);
+
+const ssh_keyalg *find_pubkey_alg_len(ptrlen name)
+{
+    for (size_t i = 0; i < n_keyalgs; i++)
+        if (ptrlen_eq_string(name, all_keyalgs[i]->ssh_id))
+            return all_keyalgs[i];
+    return nullptr;
+}
+
+const ssh_keyalg *find_pubkey_alg(const char *name)
+{
+    return find_pubkey_alg_len(ptrlen_from_asciz(name));
+}
+
+ptrlen pubkey_blob_to_alg_name(ptrlen blob)
+{
+    BinarySource src[1];
+    BinarySource_BARE_INIT_PL(src, blob);
+    return get_string(src);
+}
+
+const ssh_keyalg *pubkey_blob_to_alg(ptrlen blob)
+{
+    return find_pubkey_alg_len(pubkey_blob_to_alg_name(blob));
+}
 
 ssh_key *nullkey_base_key(ssh_key *key)
 {
