@@ -108,7 +108,10 @@ TEST_F(Rsa, SignaturesInteroperateWithOpenssl)
         Bytes sig = sign(k.get(), data, c.flags);
         auto parts = splitSig(sig);
         EXPECT_EQ(parts.first, c.name);
-        EXPECT_TRUE(opensslVerify(key, c.md, parts.second, data)) << c.flags;
+        // Our signature drops leading zero bytes; OpenSSL wants the full width.
+        Bytes full = parts.second;
+        full.insert(full.begin(), (size_t)EVP_PKEY_get_size(key) - full.size(), 0);
+        EXPECT_TRUE(opensslVerify(key, c.md, full, data)) << c.flags;
 
         Key pub(ssh_key_new_pub(c.verifier, pl(b.pub)));
         ASSERT_TRUE(pub);
