@@ -124,6 +124,35 @@ public:
         return true;
     }
 
+    // Digits from text (points are skipped), most significant first.
+    bool fromDigits(const char* begin, const char* end, int64_t count)
+    {
+        n_ = 0;
+        if (count == 0)
+            return true;
+        int64_t limbs = (count + 8) / 9;
+        if (limbs > 0x3fffffff || !reserve(static_cast<int>(limbs)))
+            return false;
+        int k = 0;
+        uint32_t v = 0, scale = 1;
+        for (const char* q = end; q-- > begin;) {
+            if (*q == '.')
+                continue;
+            v += static_cast<uint32_t>(*q - '0') * scale;
+            scale *= 10;
+            if (scale == kBase) {
+                d_[k++] = v;
+                v = 0;
+                scale = 1;
+            }
+        }
+        if (scale != 1)
+            d_[k++] = v;
+        n_ = k;
+        trim();
+        return true;
+    }
+
     // Writes the coefficient as units; returns the digit count (1 for zero).
     int32_t toUnits(decNumberUnit* lsu) const
     {
@@ -1341,27 +1370,16 @@ decNumber* decNumberFromString(decNumber* res, const char* text, decContext* set
     }
     if (dot && dot < lastDigit)
         exponent -= lastDigit - dot;
-    // Collect the significant digits, nine to a limb.
+    // Collect the significant digits, nine to a limb from the least
+    // significant end, so that long texts cost linear time.
     Big c;
     const char* p = coefStart;
     while (p < coefEnd && (*p == '0' || *p == '.'))
         ++p;
-    bool ok = true;
-    uint32_t chunk = 0;
-    int chunkLen = 0;
-    for (; p < coefEnd && ok; ++p) {
-        if (*p == '.')
-            continue;
-        chunk = chunk * 10u + static_cast<uint32_t>(*p - '0');
-        if (++chunkLen == 9) {
-            ok = c.mulSmall(kBase, chunk);
-            chunk = 0;
-            chunkLen = 0;
-        }
-    }
-    if (ok && chunkLen)
-        ok = c.mulSmall(kPow10[chunkLen], chunk);
-    if (!ok) {
+    int64_t significant = 0;
+    for (const char* q = p; q < coefEnd; ++q)
+        significant += *q != '.';
+    if (!c.fromDigits(p, coefEnd, significant)) {
         invalid(res, status, DEC_Insufficient_storage);
         return done(res, set, status);
     }
