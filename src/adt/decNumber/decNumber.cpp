@@ -22,10 +22,9 @@ enum Residue { kExact = 0, kBelowHalf = 1, kHalf = 2, kAboveHalf = 3 };
 
 int digitsOfLimb(uint32_t v)
 {
-    int n = 1;
-    while (n < 10 && v >= kPow10[n])
-        ++n;
-    return n;
+    if (v < 100000)
+        return v < 100 ? (v < 10 ? 1 : 2) : (v < 1000 ? 3 : (v < 10000 ? 4 : 5));
+    return v < 10000000 ? (v < 1000000 ? 6 : 7) : (v < 100000000 ? 8 : (v < 1000000000 ? 9 : 10));
 }
 
 // Division of a limb by a power of ten, with constant divisors so that the
@@ -111,13 +110,15 @@ public:
         n_ = 0;
         if (!reserve(limbs))
             return false;
-        for (int i = 0; i < limbs; ++i) {
-            uint32_t v = 0;
-            for (int j = 2; j >= 0; --j) {
-                int u = i * 3 + j;
-                v = v * 1000u + (u < units ? lsu[u] : 0u);
-            }
-            d_[i] = v;
+        int full = units / 3;
+        for (int i = 0; i < full; ++i) {
+            const decNumberUnit* u = lsu + 3 * i;
+            d_[i] = u[0] + u[1] * 1000u + u[2] * 1000000u;
+        }
+        if (full < limbs) {
+            const decNumberUnit* u = lsu + 3 * full;
+            int rest = units - 3 * full;
+            d_[full] = u[0] + (rest > 1 ? u[1] * 1000u : 0u);
         }
         n_ = limbs;
         trim();
@@ -162,14 +163,17 @@ public:
             return 1;
         }
         int units = static_cast<int>(D2U(digits));
-        for (int u = 0; u < units; ++u) {
-            uint32_t v = d_[u / 3];
-            switch (u % 3) {
-            case 0: v %= 1000u; break;
-            case 1: v = (v / 1000u) % 1000u; break;
-            default: v /= 1000000u; break;
-            }
-            lsu[u] = static_cast<decNumberUnit>(v);
+        int u = 0;
+        for (int i = 0; u < units; ++i) {
+            uint32_t v = d_[i];
+            uint32_t hi = v / 1000000u;
+            uint32_t lo = v - hi * 1000000u;
+            uint32_t mid = lo / 1000u;
+            lsu[u++] = static_cast<decNumberUnit>(lo - mid * 1000u);
+            if (u < units)
+                lsu[u++] = static_cast<decNumberUnit>(mid);
+            if (u < units)
+                lsu[u++] = static_cast<decNumberUnit>(hi);
         }
         return digits;
     }
