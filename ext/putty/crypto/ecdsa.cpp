@@ -4,6 +4,7 @@
 
 #include "putty/ecc.h"
 #include "putty/keyalg.h"
+#include "putty/montgomery.h"
 #include "putty/ssh.h"
 
 struct ec_sign_extra {
@@ -50,6 +51,42 @@ static char *ec_alg_desc(const ssh_keyalg *self)
 {
     const ec_sign_extra *extra = (const ec_sign_extra *)self->extra;
     return dupstr(extra->alg_desc);
+}
+
+// x^-1 modulo the (prime) group order, by Fermat's theorem in a Montgomery
+// context kept per curve: much faster than the general inversion.
+static mp_int *invert_mod_order(const ec_curve *curve, mp_int *x)
+{
+    static struct {
+        const ec_curve *curve;
+        monty_context *mc;
+    } contexts[8];
+    monty_context *mc = nullptr;
+    for (auto &c : contexts) {
+        if (c.curve == curve) {
+            mc = c.mc;
+            break;
+        }
+        if (!c.curve) {
+            c.curve = curve;
+            c.mc = mc = monty_new(curve->w.G_order);
+            break;
+        }
+    }
+    assert(mc);
+
+    // Into Montgomery form by multiplying by R^2, out again by multiplying by 1.
+    mp_int *one = mp_from_integer(1);
+    mp_int *xr = mp_make_sized(mc->rw);
+    mp_int *xin = mp_mod(x, curve->w.G_order);
+    monty_mul_into(mc, xr, xin, mc->r_powers[1]);
+    mp_int *inv = monty_invert_prime(mc, xr);
+    mp_int *out = monty_mul(mc, inv, one);
+    mp_free(one);
+    mp_free(xr);
+    mp_free(xin);
+    mp_free(inv);
+    return out;
 }
 
 static char *cache_str_of_affine(const char *prefix, mp_int *x, mp_int *y)
@@ -249,7 +286,7 @@ static void ecdsa_sign(ssh_key *key, ptrlen data, unsigned, BinarySink *bs)
     mp_int *zrd = mp_modadd(z, rd, order);
     mp_free(rd);
     mp_free(z);
-    mp_int *invk = mp_invert(k, order);
+    mp_int *invk = invert_mod_order(ek->curve, k);
     mp_free(k);
     mp_int *s = mp_modmul(zrd, invk, order);
     mp_free(zrd);
@@ -298,7 +335,7 @@ static bool ecdsa_verify(ssh_key *key, ptrlen sig, ptrlen data)
     invalid |= mp_cmp_hs(s, order);
 
     mp_int *z = ecdsa_signing_exponent_from_data(ek->curve, extra, data);
-    mp_int *w = mp_invert(s, order);
+    mp_int *w = invert_mod_order(ek->curve, s);
     mp_int *u1 = mp_modmul(z, w, order);
     mp_int *u2 = mp_modmul(r, w, order);
     mp_free(z);
@@ -581,7 +618,14 @@ static bool eddsa_verify(ssh_key *key, ptrlen sig, ptrlen data)
         return false;
     }
 
-    mp_int *k = eddsa_signing_exponent_from_data(ek, extra, rstr, data);
+    // The group has order 2^c L, so k may be reduced modulo that first: half
+    // the work for Ed25519, less for Ed448.
+    mp_int *kfull = eddsa_signing_exponent_from_data(ek, extra, rstr, data);
+    mp_int *group_order = mp_new(mp_get_nbits(curve->e.G_order) + curve->e.log2_cofactor);
+    mp_lshift_fixed_into(group_order, curve->e.G_order, curve->e.log2_cofactor);
+    mp_int *k = mp_mod(kfull, group_order);
+    mp_free(kfull);
+    mp_free(group_order);
 
     EdwardsPoint *SG = ecc_edwards_multiply(curve->e.G, S);
     EdwardsPoint *kA = ecc_edwards_multiply(ek->publicKey, k);
