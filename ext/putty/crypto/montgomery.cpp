@@ -159,6 +159,10 @@ void monty_mul_into(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
             return monty_mul_fixed<7>(mc, r->w, x->w, y->w);
         case 9:
             return monty_mul_fixed<9>(mc, r->w, x->w, y->w);
+        case 16:
+            return monty_mul_fixed<16>(mc, r->w, x->w, y->w);
+        case 32:
+            return monty_mul_fixed<32>(mc, r->w, x->w, y->w);
         default:
             break;
         }
@@ -298,6 +302,18 @@ mp_int *monty_invert_prime(monty_context *mc, mp_int *x)
     mp_int *toret = monty_pow(mc, x, exponent);
     mp_free(exponent);
     return toret;
+}
+
+mp_int *monty_pow_public(monty_context *mc, mp_int *base, mp_int *exponent)
+{
+    // Left to right over the exponent's actual bits: its value is public.
+    mp_int *out = mp_copy(monty_identity(mc));
+    for (size_t i = mp_get_nbits(exponent); i-- > 0;) {
+        monty_mul_into(mc, out, out, out);
+        if (mp_get_bit(exponent, i))
+            monty_mul_into(mc, out, out, base);
+    }
+    return out;
 }
 
 mp_int *monty_pow(monty_context *mc, mp_int *base, mp_int *exponent)
