@@ -109,9 +109,20 @@ protected:
         win.hide();
         SDL_Quit();
     }
+    // SDL's queue stamps events with its own clock; tests of timing hand
+    // their events to the mouse handlers the way the pump does instead.
+    bool direct = false;
     void push(const SDL_Event& ev)
     {
         SDL_Event copy = ev;
+        if (direct) {
+            Fl_Window* w = Fl_Window::current();
+            if (mouse::handleMouseButton(w, copy)) return;
+            if (copy.type == SDL_MOUSEMOTION) mouse::handlePointerMotion(w, copy);
+            if (copy.type == SDL_MOUSEWHEEL) mouse::handleMouseWheel(w, copy.wheel.x, copy.wheel.y);
+            if (copy.type == SDL_FINGERMOTION) mouse::handleFingerMotion(w, copy);
+            return;
+        }
         ASSERT_EQ(SDL_PushEvent(&copy), 1);
     }
     void key(SDL_EventType type, SDL_Keycode sym, SDL_Scancode sc, uint16_t mod = 0)
