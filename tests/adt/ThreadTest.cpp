@@ -141,7 +141,7 @@ TEST(Thread, DeleteFinishedKeepsTheRunningOnes)
     list.Start(older);
     list.Start(old);
     list.Start(newest);
-    ASSERT_TRUE(eventually([&] { return newest->state == Thread::FINISHED; }));
+    ASSERT_TRUE(eventually([&] { return newest->state == Thread::FINISHED && older->running && old->running; }));
     list.DeleteFinished();
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(list.Count(), 2u);
