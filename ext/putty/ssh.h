@@ -267,8 +267,8 @@ void des3_encrypt_pubkey_ossh(const void *key, const void *iv, void *blk, int le
 // CRC-32 (reflected 0xEDB88320), table-free.
 
 uint32_t crc32_update(uint32_t crc, const void *data, size_t len);
-uint32_t crc32_ssh1(ptrlen data);
-uint32_t crc32_rfc1662(ptrlen data);
+uint32_t crc32_ssh1(const void *data, size_t len);
+uint32_t crc32_rfc1662(const void *data, size_t len);
 
 // ===================================================================
 // Key derivation

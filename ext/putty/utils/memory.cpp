@@ -117,7 +117,17 @@ bool smemeq(const void *av, const void *bv, size_t len)
 
 void memxor(unsigned char *out, const unsigned char *a, const unsigned char *b, size_t len)
 {
-    for (size_t i = 0; i < len; i++)
+    // Word at a time; memcpy keeps it safe for any alignment and for out
+    // being the same buffer as a or b.
+    size_t i = 0;
+    for (; i + 8 <= len; i += 8) {
+        uint64_t x, y;
+        memcpy(&x, a + i, 8);
+        memcpy(&y, b + i, 8);
+        x ^= y;
+        memcpy(out + i, &x, 8);
+    }
+    for (; i < len; i++)
         out[i] = a[i] ^ b[i];
 }
 
