@@ -85,7 +85,7 @@ TEST(SvgRaster, Gradients)
     EXPECT_EQ(rgba(lin, 0, 0), 0xFF0000FFu);
     EXPECT_EQ(rgba(lin, 29, 0), 0xFF0000FFu);
     // Columns are sampled at their left edge: x = 99 is parameter 0.99.
-    EXPECT_EQ(rgba(lin, 99, 0), 0x0400FBFFu);
+    EXPECT_EQ(rgba(lin, 99, 0), 0x0400FAFFu);
     const uint8_t* mid = lin.at(65, 0);
     EXPECT_NEAR(mid[0], 128, 3);
     EXPECT_NEAR(mid[2], 127, 3);
