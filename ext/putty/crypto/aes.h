@@ -1,0 +1,22 @@
+// Internal declarations shared by the AES files.
+#pragma once
+
+#include "putty/ssh.h"
+
+struct aes_sliced_key {
+    uint64_t roundkeys_parallel[15][8];
+    uint16_t roundkeys_serial[15][8];
+    unsigned rounds;
+};
+
+void aes_sliced_key_setup(aes_sliced_key *sk, const void *key, size_t keybits);
+void aes_sliced_e_serial(uint8_t *output, const uint8_t *input, const aes_sliced_key *sk);
+void aes_sliced_e_parallel(uint8_t *output, const uint8_t *input, const aes_sliced_key *sk);
+void aes_sliced_d_parallel(uint8_t *output, const uint8_t *input, const aes_sliced_key *sk);
+
+extern const aes_impl_extra aes128_sw_extra, aes192_sw_extra, aes256_sw_extra;
+
+// GHASH of associated data and ciphertext under a hash key (both padded to
+// whole blocks, then the bit lengths), as GCM defines it.
+void gcm_ghash(const uint8_t *hkey, ptrlen aad, ptrlen ct, uint8_t *out);
+extern const ssh2_macalg ssh2_aesgcm_mac_sw;

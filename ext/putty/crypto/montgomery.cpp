@@ -1,0 +1,354 @@
+// Montgomery arithmetic, constant-time exponentiation and square roots.
+#include "putty/montgomery.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "putty/misc.h"
+
+#include "mpint_i.h"
+
+static size_t monty_scratch_size(monty_context *mc)
+{
+    return 3 * mc->rw + mc->product_nw + mp_mul_scratchspace(mc->product_nw, mc->rw, mc->rw);
+}
+
+monty_context *monty_new(mp_int *modulus)
+{
+    monty_context *mc = (monty_context *)safemalloc(1, sizeof(monty_context), 0);
+
+    mc->rw = modulus->nw;
+    mc->r_bits = mc->rw * BIGNUM_INT_BITS;
+    mc->product_nw = mc->rw * 2 + 1;
+    mc->modulus = mp_copy(modulus);
+
+    // An even modulus stops here, inside the inversion's assertion.
+    mc->neg_inverse_mod_r = mp_invert_mod_2to(mc->modulus, mc->r_bits);
+    mp_neg_into(mc->neg_inverse_mod_r, mc->neg_inverse_mod_r);
+
+    mp_int *r = mp_make_sized(mc->rw + 1);
+    r->w[mc->rw] = 1;
+    mc->r_powers[0] = mp_mod(r, mc->modulus);
+    mp_free(r);
+
+    for (size_t j = 1; j < 3; j++)
+        mc->r_powers[j] = mp_modmul(mc->r_powers[0], mc->r_powers[j - 1], mc->modulus);
+
+    mc->scratch = mp_make_sized(monty_scratch_size(mc));
+    return mc;
+}
+
+void monty_free(monty_context *mc)
+{
+    mp_free(mc->modulus);
+    mp_free(mc->neg_inverse_mod_r);
+    for (size_t j = 0; j < 3; j++)
+        mp_free(mc->r_powers[j]);
+    mp_free(mc->scratch);
+    smemclr(mc, sizeof(*mc));
+    safefree(mc);
+}
+
+mp_int *monty_modulus(monty_context *mc)
+{
+    return mc->modulus;
+}
+
+mp_int *monty_identity(monty_context *mc)
+{
+    return mc->r_powers[0];
+}
+
+// x * R^-1 mod m for x < m*R, as a view into the pool.
+static mp_int monty_reduce_internal(monty_context *mc, mp_int *x, mp_int scratch)
+{
+    mp_int x_lo = mp_make_alias(x, 0, mc->rw);
+
+    mp_int k = mp_alloc_from_scratch(&scratch, mc->rw);
+    mp_mul_internal(&k, &x_lo, mc->neg_inverse_mod_r, scratch);
+
+    mp_int mk = mp_alloc_from_scratch(&scratch, mc->product_nw);
+    mp_mul_internal(&mk, mc->modulus, &k, scratch);
+    mp_add_into(&mk, x, &mk);
+
+    mp_int toret = mp_make_alias(&mk, mc->rw, mk.nw - mc->rw);
+    mp_cond_sub_into(&toret, &toret, mc->modulus, mp_cmp_hs(&toret, mc->modulus));
+    return mp_make_alias(&toret, 0, mc->rw);
+}
+
+// Montgomery product, word by word: multiply and reduce interleaved, so the
+// work area is rw + 2 words and nothing is allocated.
+static void monty_mul_words(monty_context *mc, BignumInt *out, mp_int *x, mp_int *y)
+{
+    const size_t rw = mc->rw;
+    const BignumInt *n = mc->modulus->w;
+    const BignumInt ninv = mc->neg_inverse_mod_r->w[0];
+    const size_t yn = y->nw;
+    BignumInt *t = mc->scratch->w;
+    memset(t, 0, (rw + 2) * sizeof(BignumInt));
+
+    for (size_t i = 0; i < rw; i++) {
+        BignumInt xi = mp_word(x, i);
+        BignumInt c = 0;
+        size_t j = 0;
+        for (; j < yn; j++) {
+            unsigned __int128 s = (unsigned __int128)xi * y->w[j] + t[j] + c;
+            t[j] = (BignumInt)s;
+            c = (BignumInt)(s >> 64);
+        }
+        for (; j < rw; j++) {
+            unsigned __int128 s = (unsigned __int128)t[j] + c;
+            t[j] = (BignumInt)s;
+            c = (BignumInt)(s >> 64);
+        }
+        unsigned __int128 s = (unsigned __int128)t[rw] + c;
+        t[rw] = (BignumInt)s;
+        t[rw + 1] = (BignumInt)(s >> 64);
+
+        BignumInt m = t[0] * ninv;
+        s = (unsigned __int128)m * n[0] + t[0];
+        c = (BignumInt)(s >> 64);
+        for (j = 1; j < rw; j++) {
+            s = (unsigned __int128)m * n[j] + t[j] + c;
+            t[j - 1] = (BignumInt)s;
+            c = (BignumInt)(s >> 64);
+        }
+        s = (unsigned __int128)t[rw] + c;
+        t[rw - 1] = (BignumInt)s;
+        t[rw] = t[rw + 1] + (BignumInt)(s >> 64);
+    }
+
+    // t < 2m: one masked subtraction brings it into [0, m).
+    BignumInt borrow = 0;
+    for (size_t j = 0; j < rw; j++) {
+        unsigned __int128 d = (unsigned __int128)t[j] - n[j] - borrow;
+        out[j] = (BignumInt)d;
+        borrow = (BignumInt)(d >> 64) & 1;
+    }
+    // Keep the difference when t >= m, that is when the top word absorbs the borrow.
+    BignumInt keep_t = 0 - (BignumInt)((borrow > t[rw]) & 1);
+    for (size_t j = 0; j < rw; j++)
+        out[j] ^= (out[j] ^ t[j]) & keep_t;
+    memset(t, 0, (rw + 2) * sizeof(BignumInt));
+}
+
+void monty_mul_into(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
+{
+    assert(x->nw <= mc->rw);
+    assert(y->nw <= mc->rw);
+    BignumInt *out = mc->scratch->w + mc->rw + 2;
+    monty_mul_words(mc, out, x, y);
+    mp_int res = mp_make_alias(mc->scratch, mc->rw + 2, mc->rw);
+    mp_copy_into(r, &res);
+    smemclr(out, mc->rw * sizeof(BignumInt));
+}
+
+mp_int *monty_mul(monty_context *mc, mp_int *x, mp_int *y)
+{
+    mp_int *toret = mp_make_sized(mc->rw);
+    monty_mul_into(mc, toret, x, y);
+    return toret;
+}
+
+void monty_export_into(monty_context *mc, mp_int *r, mp_int *x)
+{
+    assert(x->nw <= 2 * mc->rw);
+    mp_int reduced = monty_reduce_internal(mc, x, *mc->scratch);
+    mp_copy_into(r, &reduced);
+    mp_clear(mc->scratch);
+}
+
+mp_int *monty_export(monty_context *mc, mp_int *x)
+{
+    mp_int *toret = mp_make_sized(mc->rw);
+    monty_export_into(mc, toret, x);
+    return toret;
+}
+
+void monty_import_into(monty_context *mc, mp_int *r, mp_int *x)
+{
+    mp_int *imported = monty_import(mc, x);
+    mp_copy_into(r, imported);
+    mp_free(imported);
+}
+
+mp_int *monty_import(monty_context *mc, mp_int *x)
+{
+    return mp_modmul(x, mc->r_powers[0], mc->modulus);
+}
+
+void monty_add_into(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
+{
+    assert(r->nw == mc->rw);
+    BignumInt carry = mp_add_into_internal(r, x, y);
+    mp_cond_sub_into(r, r, mc->modulus, (unsigned)carry | mp_cmp_hs(r, mc->modulus));
+}
+
+void monty_sub_into(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
+{
+    assert(r->nw == mc->rw);
+    unsigned x_below_y = 1 ^ mp_cmp_hs(x, y);
+    mp_sub_into(r, x, y);
+    mp_cond_add_into(r, r, mc->modulus, x_below_y);
+}
+
+mp_int *monty_add(monty_context *mc, mp_int *x, mp_int *y)
+{
+    mp_int *toret = mp_make_sized(mc->rw);
+    monty_add_into(mc, toret, x, y);
+    return toret;
+}
+
+mp_int *monty_sub(monty_context *mc, mp_int *x, mp_int *y)
+{
+    mp_int *toret = mp_make_sized(mc->rw);
+    monty_sub_into(mc, toret, x, y);
+    return toret;
+}
+
+mp_int *monty_invert(monty_context *mc, mp_int *x)
+{
+    // mp_invert undoes one factor of R; multiplying by R^3 restores two.
+    mp_int *tmp = mp_invert(x, mc->modulus);
+    mp_int *toret = monty_mul(mc, tmp, mc->r_powers[2]);
+    mp_free(tmp);
+    return toret;
+}
+
+mp_int *monty_pow(monty_context *mc, mp_int *base, mp_int *exponent)
+{
+    enum { WINDOW = 5, TABLESIZE = 1 << WINDOW };
+    mp_int *table[TABLESIZE];
+    table[0] = mp_copy(monty_identity(mc));
+    for (size_t i = 1; i < TABLESIZE; i++)
+        table[i] = monty_mul(mc, table[i - 1], base);
+
+    mp_int *out = mp_make_sized(mc->rw);
+    mp_copy_into(out, monty_identity(mc));
+    mp_int *table_entry = mp_make_sized(mc->rw);
+
+    // The whole allocated width of the exponent is walked, whatever its value.
+    size_t i = (exponent->nw * BIGNUM_INT_BITS - 1) / WINDOW * WINDOW;
+    bool first = true;
+    while (true) {
+        unsigned window = 0;
+        for (unsigned b = 0; b < WINDOW; b++)
+            window |= mp_get_bit(exponent, i + b) << b;
+
+        mp_copy_into(table_entry, table[0]);
+        for (unsigned j = 1; j < TABLESIZE; j++) {
+            unsigned not_this_one = ((window ^ j) + TABLESIZE - 1) >> WINDOW;
+            mp_select_into(table_entry, table[j], table_entry, not_this_one);
+        }
+
+        if (first) {
+            mp_copy_into(out, table_entry);
+            first = false;
+        } else {
+            monty_mul_into(mc, out, out, table_entry);
+        }
+
+        if (i == 0)
+            break;
+        for (unsigned s = 0; s < WINDOW; s++)
+            monty_mul_into(mc, out, out, out);
+        i -= WINDOW;
+    }
+
+    for (size_t j = 0; j < TABLESIZE; j++)
+        mp_free(table[j]);
+    mp_free(table_entry);
+    mp_clear(mc->scratch);
+    return out;
+}
+
+mp_int *mp_modpow(mp_int *base, mp_int *exponent, mp_int *modulus)
+{
+    assert(modulus->nw > 0);
+    assert(modulus->w[0] & 1);
+
+    monty_context *mc = monty_new(modulus);
+    mp_int *m_base = monty_import(mc, base);
+    mp_int *m_out = monty_pow(mc, m_base, exponent);
+    mp_int *out = monty_export(mc, m_out);
+    mp_free(m_base);
+    mp_free(m_out);
+    monty_free(mc);
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Square roots modulo a prime: Tonelli-Shanks with a step count fixed by p.
+
+modsqrt_context *modsqrt_new(mp_int *p, mp_int *any_nonsquare_mod_p)
+{
+    modsqrt_context *sc = (modsqrt_context *)safemalloc(1, sizeof(modsqrt_context), 0);
+    memset(sc, 0, sizeof(*sc));
+
+    sc->p = mp_copy(p);
+    sc->mc = monty_new(sc->p);
+    sc->z = monty_import(sc->mc, any_nonsquare_mod_p);
+
+    // p is public, so this loop may depend on it.
+    for (sc->e = 1; sc->e < BIGNUM_INT_BITS * p->nw; sc->e++)
+        if (mp_get_bit(p, sc->e))
+            break;
+
+    sc->k = mp_rshift_fixed(p, sc->e);
+    sc->half_km1 = mp_rshift_fixed(sc->k, 1);
+    sc->zk = nullptr;
+    return sc;
+}
+
+void modsqrt_free(modsqrt_context *sc)
+{
+    monty_free(sc->mc);
+    mp_free(sc->p);
+    mp_free(sc->z);
+    mp_free(sc->k);
+    mp_free(sc->half_km1);
+    if (sc->zk)
+        mp_free(sc->zk);
+    smemclr(sc, sizeof(*sc));
+    safefree(sc);
+}
+
+mp_int *monty_modsqrt(modsqrt_context *sc, mp_int *x, unsigned *success)
+{
+    if (!sc->zk)
+        sc->zk = monty_pow(sc->mc, sc->z, sc->k);
+
+    mp_int *scratch_to_free = mp_make_sized(3 * sc->mc->rw);
+    mp_int scratch = *scratch_to_free;
+
+    mp_int *toret = monty_pow(sc->mc, x, sc->half_km1);
+    mp_int xk = mp_alloc_from_scratch(&scratch, sc->mc->rw);
+    mp_copy_into(&xk, toret);
+    monty_mul_into(sc->mc, toret, toret, x);
+    monty_mul_into(sc->mc, &xk, toret, &xk);
+
+    mp_int tmp = mp_alloc_from_scratch(&scratch, sc->mc->rw);
+    mp_int power_of_zk = mp_alloc_from_scratch(&scratch, sc->mc->rw);
+    mp_copy_into(&power_of_zk, sc->zk);
+
+    for (size_t i = 0; i < sc->e; i++) {
+        mp_copy_into(&tmp, &xk);
+        for (size_t j = i + 1; j < sc->e; j++)
+            monty_mul_into(sc->mc, &tmp, &tmp, &tmp);
+        unsigned eq1 = mp_cmp_eq(&tmp, monty_identity(sc->mc));
+
+        if (i == 0) {
+            // Zero has a square root although no power of it is 1.
+            *success = eq1 | mp_eq_integer(x, 0);
+        } else {
+            monty_mul_into(sc->mc, &tmp, toret, &power_of_zk);
+            mp_select_into(toret, &tmp, toret, eq1);
+            monty_mul_into(sc->mc, &power_of_zk, &power_of_zk, &power_of_zk);
+            monty_mul_into(sc->mc, &tmp, &xk, &power_of_zk);
+            mp_select_into(&xk, &tmp, &xk, eq1);
+        }
+    }
+
+    mp_free(scratch_to_free);
+    return toret;
+}
