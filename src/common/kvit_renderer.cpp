@@ -832,12 +832,14 @@ void Internal::StyleHandler::generateGradient(agg::rgba8* span, int x, int y, un
 
 void Internal::StyleHandler::generate_span(agg::rgba8* span, int x, int y, unsigned len, unsigned i)
 {
+    // Spans that get no gradient (no stops, an unknown type) paint nothing:
+    // the span memory would otherwise hold whatever an earlier span left.
+    std::fill(span, span + len, agg::rgba8(0, 0, 0, 0));
     if (i >= items.size())
         return;
     Style* style = items[i].style;
     if (!style->gradient)
         return;
-    // A gradient without stops has no ramp: nothing is painted.
     const agg::rgba8* ramp = style->gammaCorrectedColors(gamma);
     if (!ramp)
         return;
