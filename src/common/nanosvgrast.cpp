@@ -91,6 +91,7 @@ struct NSVGrasterizer {
     int width, height, stride;
 
     int dashBudget;
+    float tx, ty; // shift of the current call, to tell which pieces land on the target
 };
 
 NSVGrasterizer* nsvgCreateRasterizer()
@@ -670,6 +671,23 @@ void nsvg__prepareStroke(NSVGrasterizer* r, float miterLimit, int lineJoin)
 
 namespace {
 
+// Whether a dash's outline can touch the target. An outline reaches at most
+// about 24.5 half-widths from its points (the longest miter the extrusion
+// limit allows); a closed outline wholly outside adds no coverage inside.
+bool pieceReachesTarget(NSVGrasterizer* r, float lineWidth)
+{
+    float minx = r->points[0].x, maxx = minx, miny = r->points[0].y, maxy = miny;
+    for (int i = 1; i < r->npoints; ++i) {
+        minx = std::min(minx, r->points[i].x);
+        maxx = std::max(maxx, r->points[i].x);
+        miny = std::min(miny, r->points[i].y);
+        maxy = std::max(maxy, r->points[i].y);
+    }
+    float margin = lineWidth * 0.5f * 25.0f + 1.0f;
+    return !(maxx + r->tx < -margin || minx + r->tx > (float)r->width + margin || maxy + r->ty < -margin
+        || miny + r->ty > (float)r->height + margin);
+}
+
 void strokePiece(NSVGrasterizer* r, int closed, int lineJoin, int lineCap, float miterLimit, float lineWidth)
 {
     nsvg__prepareStroke(r, miterLimit, lineJoin);
@@ -746,7 +764,7 @@ void nsvg__flattenShapeStroke(NSVGrasterizer* r, NSVGshape* shape, float scale)
                     float y = cur.y + dy * d;
                     nsvg__addPathPoint(r, x, y, NSVG_PT_CORNER);
 
-                    if (r->npoints > 1 && dashState)
+                    if (r->npoints > 1 && dashState && pieceReachesTarget(r, lineWidth))
                         strokePiece(r, 0, lineJoin, lineCap, miterLimit, lineWidth);
                     dashState = !dashState;
                     idash = (idash + 1) % count;
@@ -764,7 +782,7 @@ void nsvg__flattenShapeStroke(NSVGrasterizer* r, NSVGshape* shape, float scale)
                     j++;
                 }
             }
-            if (r->npoints > 1 && dashState)
+            if (r->npoints > 1 && dashState && pieceReachesTarget(r, lineWidth))
                 strokePiece(r, 0, lineJoin, lineCap, miterLimit, lineWidth);
         } else {
             strokePiece(r, closed, lineJoin, lineCap, miterLimit, lineWidth);
@@ -1182,6 +1200,8 @@ void nsvgRasterize(NSVGrasterizer* r, NSVGimage* image, float tx, float ty, floa
     r->width = w;
     r->height = h;
     r->stride = stride;
+    r->tx = tx;
+    r->ty = ty;
 
     if (w > r->cscanline) {
         unsigned char* scanline = static_cast<unsigned char*>(std::realloc(r->scanline, (size_t)w));
