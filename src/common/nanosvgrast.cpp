@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace nano___ {
 
@@ -92,6 +93,8 @@ struct NSVGrasterizer {
 
     int dashBudget;
     float tx, ty; // shift of the current call, to tell which pieces land on the target
+    int* rowMin; // per row of the target, the columns drawn into so far
+    int* rowMax;
 };
 
 NSVGrasterizer* nsvgCreateRasterizer()
@@ -842,7 +845,11 @@ void nsvg__freeActive(NSVGrasterizer* r, NSVGscanEdge* z)
     r->freelist = z;
 }
 
-void nsvg__fillScanline(unsigned char* scanline, int len, int x0, int x1, int maxWeight, int* xmin, int* xmax)
+// Whole pixels between a span's ends are not added one by one: the span is
+// noted as a start and an end in `runs` and summed into the row when it is
+// composited (additions modulo 256 either way, so the bytes are the same).
+void nsvg__fillScanline(unsigned char* scanline, unsigned char* runs, int len, int x0, int x1, int maxWeight, int* xmin,
+    int* xmax)
 {
     int i = x0 >> NSVG__FIXSHIFT;
     int j = x1 >> NSVG__FIXSHIFT;
@@ -862,14 +869,16 @@ void nsvg__fillScanline(unsigned char* scanline, int len, int x0, int x1, int ma
                 scanline[j] = (unsigned char)(scanline[j] + (((x1 & NSVG__FIXMASK) * maxWeight) >> NSVG__FIXSHIFT));
             else
                 j = len;
-            for (++i; i < j; ++i)
-                scanline[i] = (unsigned char)(scanline[i] + maxWeight);
+            if (i + 1 < j) {
+                runs[i + 1] = (unsigned char)(runs[i + 1] + maxWeight);
+                runs[j] = (unsigned char)(runs[j] - maxWeight);
+            }
         }
     }
 }
 
-void nsvg__fillActiveEdges(unsigned char* scanline, int len, NSVGscanEdge* e, int maxWeight, int* xmin, int* xmax,
-    char fillRule)
+void nsvg__fillActiveEdges(unsigned char* scanline, unsigned char* runs, int len, NSVGscanEdge* e, int maxWeight,
+    int* xmin, int* xmax, char fillRule)
 {
     int x0 = 0, w = 0;
     if (fillRule == NSVG_FILLRULE_NONZERO) {
@@ -881,7 +890,7 @@ void nsvg__fillActiveEdges(unsigned char* scanline, int len, NSVGscanEdge* e, in
                 int x1 = e->x;
                 w += e->dir;
                 if (w == 0)
-                    nsvg__fillScanline(scanline, len, x0, x1, maxWeight, xmin, xmax);
+                    nsvg__fillScanline(scanline, runs, len, x0, x1, maxWeight, xmin, xmax);
             }
         }
     } else {
@@ -892,7 +901,7 @@ void nsvg__fillActiveEdges(unsigned char* scanline, int len, NSVGscanEdge* e, in
             } else {
                 int x1 = e->x;
                 w = 0;
-                nsvg__fillScanline(scanline, len, x0, x1, maxWeight, xmin, xmax);
+                nsvg__fillScanline(scanline, runs, len, x0, x1, maxWeight, xmin, xmax);
             }
         }
     }
@@ -934,6 +943,17 @@ void nsvg__scanlineSolid(unsigned char* dst, int count, unsigned char* cover, in
     float scale, NSVGcachedPaint* cache)
 {
     auto blend = [](unsigned char* d, int c, unsigned int color) {
+        // No coverage leaves the pixel as it is, and full coverage of an
+        // opaque colour replaces it: both give what the blend below gives.
+        if (c == 0)
+            return;
+        if (c == 255 && (color >> 24) == 255) {
+            d[0] = (unsigned char)(color & 0xff);
+            d[1] = (unsigned char)((color >> 8) & 0xff);
+            d[2] = (unsigned char)((color >> 16) & 0xff);
+            d[3] = 255;
+            return;
+        }
         int cr = color & 0xff;
         int cg = (color >> 8) & 0xff;
         int cb = (color >> 16) & 0xff;
@@ -951,9 +971,24 @@ void nsvg__scanlineSolid(unsigned char* dst, int count, unsigned char* cover, in
     };
 
     if (cache->type == NSVG_PAINT_COLOR) {
+        const unsigned int color = cache->colors[0];
+        // Full coverage of a translucent colour: the same blend with its
+        // constant parts taken out of the loop.
+        const int a = nsvg__div255(255 * (int)((color >> 24) & 0xff));
+        const int ia = 255 - a;
+        const int pr = nsvg__div255((int)(color & 0xff) * a);
+        const int pg = nsvg__div255((int)((color >> 8) & 0xff) * a);
+        const int pb = nsvg__div255((int)((color >> 16) & 0xff) * a);
         for (int i = 0; i < count; i++) {
-            blend(dst, cover[0], cache->colors[0]);
-            cover++;
+            int c = cover[i];
+            if (c == 255 && a != 255) {
+                dst[0] = (unsigned char)(pr + nsvg__div255(ia * (int)dst[0]));
+                dst[1] = (unsigned char)(pg + nsvg__div255(ia * (int)dst[1]));
+                dst[2] = (unsigned char)(pb + nsvg__div255(ia * (int)dst[2]));
+                dst[3] = (unsigned char)(a + nsvg__div255(ia * (int)dst[3]));
+            } else {
+                blend(dst, c, color);
+            }
             dst += 4;
         }
     } else if (cache->type == NSVG_PAINT_LINEAR_GRADIENT) {
@@ -963,7 +998,8 @@ void nsvg__scanlineSolid(unsigned char* dst, int count, unsigned char* cover, in
         float dx = 1.0f / scale;
         for (int i = 0; i < count; i++) {
             float gy = fx * t[1] + fy * t[3] + t[5];
-            blend(dst, cover[0], cache->colors[gradientIndex(gy)]);
+            if (cover[0])
+                blend(dst, cover[0], cache->colors[gradientIndex(gy)]);
             cover++;
             dst += 4;
             fx += dx;
@@ -974,10 +1010,12 @@ void nsvg__scanlineSolid(unsigned char* dst, int count, unsigned char* cover, in
         float fy = ((float)y - ty) / scale;
         float dx = 1.0f / scale;
         for (int i = 0; i < count; i++) {
-            float gx = fx * t[0] + fy * t[2] + t[4];
-            float gy = fx * t[1] + fy * t[3] + t[5];
-            float gd = std::sqrt(gx * gx + gy * gy);
-            blend(dst, cover[0], cache->colors[gradientIndex(gd)]);
+            if (cover[0]) {
+                float gx = fx * t[0] + fy * t[2] + t[4];
+                float gy = fx * t[1] + fy * t[3] + t[5];
+                float gd = std::sqrt(gx * gx + gy * gy);
+                blend(dst, cover[0], cache->colors[gradientIndex(gd)]);
+            }
             cover++;
             dst += 4;
             fx += dx;
@@ -992,9 +1030,15 @@ void nsvg__rasterizeSortedEdges(NSVGrasterizer* r, float tx, float ty, float sca
     int e = 0;
     const int maxWeight = (255 / NSVG__SUBSAMPLES);
     int xmin, xmax;
+    unsigned char* runs = r->scanline + r->width;
 
-    for (int y = 0; y < r->height; y++) {
-        std::memset(r->scanline, 0, (size_t)r->width);
+    // Rows above the first edge and below the last one get no coverage.
+    int firstRow = 0;
+    if (r->nedges > 0 && r->edges[0].y0 > 0)
+        firstRow = (int)std::min((float)r->height, std::floor(r->edges[0].y0 / NSVG__SUBSAMPLES));
+    for (int y = firstRow; y < r->height; y++) {
+        if (e >= r->nedges && !active)
+            break;
         xmin = r->width;
         xmax = 0;
         for (int s = 0; s < NSVG__SUBSAMPLES; ++s) {
@@ -1054,41 +1098,83 @@ void nsvg__rasterizeSortedEdges(NSVGrasterizer* r, float tx, float ty, float sca
             }
 
             if (active)
-                nsvg__fillActiveEdges(r->scanline, r->width, active, maxWeight, &xmin, &xmax, fillRule);
+                nsvg__fillActiveEdges(r->scanline, runs, r->width, active, maxWeight, &xmin, &xmax, fillRule);
         }
         if (xmin < 0)
             xmin = 0;
         if (xmax > r->width - 1)
             xmax = r->width - 1;
         if (xmin <= xmax) {
+            unsigned char run = 0;
+            for (int x = xmin; x <= xmax; ++x) {
+                run = (unsigned char)(run + runs[x]);
+                runs[x] = 0;
+                r->scanline[x] = (unsigned char)(r->scanline[x] + run);
+            }
+            runs[xmax + 1] = 0;
+            r->rowMin[y] = std::min(r->rowMin[y], xmin);
+            r->rowMax[y] = std::max(r->rowMax[y], xmax);
             nsvg__scanlineSolid(&r->bitmap[(std::ptrdiff_t)y * r->stride] + xmin * 4, xmax - xmin + 1, &r->scanline[xmin],
                 xmin, y, tx, ty, scale, cache);
+            // Coverage is only ever added within xmin..xmax: clearing that
+            // keeps the whole row zero for the next one.
+            std::memset(&r->scanline[xmin], 0, (size_t)(xmax - xmin + 1));
         }
     }
 }
 
-void nsvg__unpremultiplyAlpha(unsigned char* image, int w, int h, int stride)
+// v * 255 / a for every alpha a and channel v, as bytes (what the division
+// gives, kept to its low byte).
+const unsigned char* unpremultiplyTable()
 {
+    static const std::vector<unsigned char> table = [] {
+        std::vector<unsigned char> t(256 * 256, 0);
+        for (int a = 1; a < 256; ++a)
+            for (int v = 0; v < 256; ++v)
+                t[(size_t)a * 256 + v] = (unsigned char)(v * 255 / a);
+        return t;
+    }();
+    return table.data();
+}
+
+// Only the columns drawn into can hold colour; every other pixel is clear.
+void nsvg__unpremultiplyAlpha(unsigned char* image, int w, int h, int stride, const int* rowMin, const int* rowMax)
+{
+    const unsigned char* table = unpremultiplyTable();
     for (int y = 0; y < h; y++) {
         unsigned char* row = &image[(std::ptrdiff_t)y * stride];
-        for (int x = 0; x < w; x++) {
-            int r = row[0], g = row[1], b = row[2], a = row[3];
-            if (a != 0) {
-                row[0] = (unsigned char)(r * 255 / a);
-                row[1] = (unsigned char)(g * 255 / a);
-                row[2] = (unsigned char)(b * 255 / a);
+        for (int x = rowMin[y]; x <= rowMax[y]; x++) {
+            unsigned char* px = row + x * 4;
+            int a = px[3];
+            if (a != 0 && a != 255) {
+                const unsigned char* t = table + (size_t)a * 256;
+                px[0] = t[px[0]];
+                px[1] = t[px[1]];
+                px[2] = t[px[2]];
             }
-            row += 4;
         }
     }
 
     // Transparent pixels take the average colour of their visible neighbours,
-    // so that scaling the picture later does not pull in black fringes.
+    // so that scaling the picture later does not pull in black fringes. Only
+    // pixels next to drawn columns can have such neighbours.
     for (int y = 0; y < h; y++) {
+        int from = rowMin[y] - 1, to = rowMax[y] + 1;
+        if (y > 0) {
+            from = std::min(from, rowMin[y - 1]);
+            to = std::max(to, rowMax[y - 1]);
+        }
+        if (y < h - 1) {
+            from = std::min(from, rowMin[y + 1]);
+            to = std::max(to, rowMax[y + 1]);
+        }
+        from = std::max(from, 0);
+        to = std::min(to, w - 1);
         unsigned char* row = &image[(std::ptrdiff_t)y * stride];
-        for (int x = 0; x < w; x++) {
-            int r = 0, g = 0, b = 0, n = 0;
-            if (row[3] == 0) {
+        for (int x = from; x <= to; x++) {
+            unsigned char* px = row + x * 4;
+            if (px[3] == 0) {
+                int r = 0, g = 0, b = 0, n = 0;
                 auto take = [&](const unsigned char* q) {
                     if (q[3] != 0) {
                         r += q[0];
@@ -1098,20 +1184,19 @@ void nsvg__unpremultiplyAlpha(unsigned char* image, int w, int h, int stride)
                     }
                 };
                 if (x > 0)
-                    take(row - 4);
+                    take(px - 4);
                 if (x < w - 1)
-                    take(row + 4);
+                    take(px + 4);
                 if (y > 0)
-                    take(row - stride);
+                    take(px - stride);
                 if (y < h - 1)
-                    take(row + stride);
+                    take(px + stride);
                 if (n > 0) {
-                    row[0] = (unsigned char)(r / n);
-                    row[1] = (unsigned char)(g / n);
-                    row[2] = (unsigned char)(b / n);
+                    px[0] = (unsigned char)(r / n);
+                    px[1] = (unsigned char)(g / n);
+                    px[2] = (unsigned char)(b / n);
                 }
             }
-            row += 4;
         }
     }
 }
@@ -1202,9 +1287,13 @@ void nsvgRasterize(NSVGrasterizer* r, NSVGimage* image, float tx, float ty, floa
     r->stride = stride;
     r->tx = tx;
     r->ty = ty;
+    std::vector<int> rowMin((size_t)h, w), rowMax((size_t)h, -1);
+    r->rowMin = rowMin.data();
+    r->rowMax = rowMax.data();
 
+    // The coverage row, followed by the row of span starts and ends (one longer).
     if (w > r->cscanline) {
-        unsigned char* scanline = static_cast<unsigned char*>(std::realloc(r->scanline, (size_t)w));
+        unsigned char* scanline = static_cast<unsigned char*>(std::realloc(r->scanline, (size_t)w * 2 + 1));
         if (!scanline) {
             r->bitmap = nullptr;
             return;
@@ -1212,6 +1301,7 @@ void nsvgRasterize(NSVGrasterizer* r, NSVGimage* image, float tx, float ty, floa
         r->scanline = scanline;
         r->cscanline = w;
     }
+    std::memset(r->scanline, 0, (size_t)w * 2 + 1);
 
     for (int i = 0; i < h; i++)
         std::memset(&dst[(std::ptrdiff_t)i * stride], 0, (size_t)w * 4);
@@ -1244,12 +1334,13 @@ void nsvgRasterize(NSVGrasterizer* r, NSVGimage* image, float tx, float ty, floa
         }
     }
 
-    nsvg__unpremultiplyAlpha(dst, w, h, stride);
+    nsvg__unpremultiplyAlpha(dst, w, h, stride, r->rowMin, r->rowMax);
 
     r->bitmap = nullptr;
     r->width = 0;
     r->height = 0;
     r->stride = 0;
+    r->rowMin = r->rowMax = nullptr;
 }
 
 } // namespace nano___
