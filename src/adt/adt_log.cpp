@@ -4,6 +4,7 @@
 #include "adt/adt_exception.h"
 #include "adt/adt_filepath.h"
 #include "adt/adt_mutex.h"
+#include "adt/adt_sysfunc.h"
 #include "adt/adt_threadinfo.h"
 
 #include <atomic>
@@ -93,10 +94,7 @@ void decodeDayNumber(int n, int& y, int& m, int& d)
 
 void exePath(char* buf, size_t size)
 {
-    ssize_t n = readlink("/proc/self/exe", buf, size - 1);
-    if (n < 0)
-        ThrowLastErrorFmt("readlink(\"%s\", buff, size - 1)", "/proc/self/exe");
-    buf[n] = 0;
+    GetExeFileName(buf, size);
 }
 
 // Base name without extension; the executable's path when none was set. Caller holds configMutex.

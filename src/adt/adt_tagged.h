@@ -216,7 +216,18 @@ public:
 
     void GetEx(void* data, unsigned size);
     void GetEx(Tag tag, void* data, unsigned size);
-    void GetBool(bool& value, bool defaultValue);
+    void GetBool(bool& value, bool defaultValue)
+    {
+        if (tag_ready && current_size <= 1 && current_size <= input_size) {
+            value = current_size ? next_input[0] != 0 : defaultValue;
+            next_input += current_size;
+            input_size -= current_size;
+            tag_ready = false;
+            tag_back = false;
+            return;
+        }
+        getBoolSlow(value, defaultValue);
+    }
     void GetAnsiChars(Tag tag, char* str, unsigned max_size);
     void GetAnsiChars(char* str, unsigned max_size);
     void GetAnsi(LongString& str);
@@ -316,6 +327,7 @@ private:
     Tag nextTagSlow();
     void readHeader();
     void getRawSlow(void* data, unsigned size);
+    void getBoolSlow(bool& value, bool defaultValue);
     void readBytesSlow(void* dst, size_t n);
     template <class Grow>
     void readGrowing(size_t n, Grow grow);

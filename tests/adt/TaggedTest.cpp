@@ -332,6 +332,48 @@ TEST(TaggedFormat, Utf8StringForms)
     EXPECT_TRUE(s.IsEmpty());
 }
 
+// The stored form must be exactly the code page's marked form, however the
+// writer and reader get there.
+TEST(TaggedFormat, Utf8FormsMatchTheCodePageConversions)
+{
+    std::string all;
+    for (int b = 1; b < 256; ++b)
+        all += static_cast<char>(b);
+    const std::string texts[] = {
+        "Ёлка ёж №5 € „кавычки“ — тире…", "日本語", "mixed Ж and 中", std::string("\xEF\xBF\xBD"),
+        std::string("\x80 stray"), std::string("cut \xD0"), std::string("over\xC0\x80long"),
+        std::string("nul\0inside Ж", 14), std::string(300, 'z') + "Ж", std::string(1100, 'y') + "Ж", all,
+    };
+    for (const std::string& t : texts) {
+        LongString text(t.data(), static_cast<int>(t.size()));
+        LongString expected;
+        ConvertToBomUtf8(text, expected);
+        MemoryTaggedWriter w;
+        w.PutUtf8(1, text);
+        Bytes bytes = contentOf(w);
+        TaggedBufferReader r(bytes.data(), bytes.size());
+        LongString stored;
+        r.GetAnsi(1, stored);
+        EXPECT_EQ(std::string(stored.c_str(), stored.Length()), std::string(expected.c_str(), expected.Length())) << t;
+    }
+    // Every code-page byte, alone and in a long text, reads as the conversion gives it.
+    for (size_t len : {1u, 255u, 600u}) {
+        for (int first = 0; first < 256; first += len == 1 ? 1 : 256) {
+            std::string payload;
+            for (size_t i = 0; i < len; ++i)
+                payload += static_cast<char>(first + i);
+            MemoryTaggedWriter w;
+            w.PutRaw(2, payload.data(), payload.size());
+            Bytes bytes = contentOf(w);
+            TaggedBufferReader r(bytes.data(), bytes.size());
+            LongString got, expected;
+            r.GetUtf8(2, got);
+            AnsiStringViewToUtf8LongString(StringView(payload.data(), payload.size()), expected);
+            ASSERT_EQ(std::string(got.c_str(), got.Length()), std::string(expected.c_str(), expected.Length())) << first;
+        }
+    }
+}
+
 TEST(TaggedFormat, ConditionalAndAnsiPuts)
 {
     MemoryTaggedWriter w;

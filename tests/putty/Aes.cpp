@@ -115,8 +115,21 @@ TEST(PuttyAes, Sp80038aVectors)
     EXPECT_EQ(hex(runCipher(&ssh_aes128_sdctr, key, ctrIv, ctr, false)), hex(plain));
 }
 
-// Every key size, several lengths and call splits, against OpenSSL.
-TEST(PuttyAes, ModesMatchOpensslInAnySplit)
+// Every key size, several lengths and call splits, against OpenSSL, with
+// each bulk width this processor has (and none).
+class PuttyAesWidths : public ::testing::TestWithParam<unsigned> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() > aes_wide_blocks())
+            GTEST_SKIP() << "processor lacks the " << GetParam() << "-block form";
+        aes_wide_limit_blocks(GetParam());
+    }
+    void TearDown() override { aes_wide_limit_blocks(32); }
+};
+INSTANTIATE_TEST_SUITE_P(Bulk, PuttyAesWidths, ::testing::Values(0u, 16u, 32u));
+
+TEST_P(PuttyAesWidths, ModesMatchOpensslInAnySplit)
 {
     struct Mode {
         const cipher_vtable *alg;
@@ -128,7 +141,7 @@ TEST(PuttyAes, ModesMatchOpensslInAnySplit)
     };
     for (const Mode &m : modes) {
         Bytes key = randomBytes(m.alg->padded_key_bytes, 7), iv = randomBytes(16, 8);
-        for (size_t blocks : {0, 1, 3, 4, 5, 8, 13}) {
+        for (size_t blocks : {0, 1, 3, 4, 5, 8, 13, 16, 21, 40}) {
             Bytes data = randomBytes(16 * blocks, 9 + (unsigned)blocks);
             Bytes expected = opensslCrypt(m.ossl(), true, key, iv, data);
             ASSERT_EQ(runCipher(m.alg, key, iv, data, true), expected) << m.alg->text_name << blocks;
@@ -249,7 +262,7 @@ TEST(PuttyGcm, CounterBlocks)
 
 // The SSH construction against OpenSSL's GCM: 12-byte nonce from the IV, the
 // 4-byte length as associated data, tag over the rest.
-TEST(PuttyGcm, SshConstructionMatchesOpenssl)
+TEST_P(PuttyAesWidths, GcmSshConstructionMatchesOpenssl)
 {
     for (const cipher_vtable *alg : {&ssh_aes128_gcm, &ssh_aes256_gcm}) {
         Bytes key = randomBytes(alg->padded_key_bytes, 21), iv = randomBytes(12, 22);
@@ -268,7 +281,7 @@ TEST(PuttyGcm, SshConstructionMatchesOpenssl)
                 for (int i = 11; i >= 4 && ++nonce[i] == 0; i--) {
                 }
             }
-            Bytes packet = randomBytes(4 + 16 * (seq + 1), 30 + seq), sent = packet;
+            Bytes packet = randomBytes(4 + 16 * (seq == 1 ? 40 : seq + 1), 30 + seq), sent = packet;
             ssh_cipher_encrypt_length(c, sent.data(), 4, seq);
             ssh_cipher_encrypt(c, sent.data() + 4, (int)sent.size() - 4);
             ssh2_mac_start(m);
