@@ -484,6 +484,10 @@ void BM_Compare_Long_LongString(benchmark::State& s)
 {
     compares<adt::LongString>(s, kLong, [](const adt::LongString& x, const adt::LongString& y) { return x.Equals(y); });
 }
+void BM_Compare_Long_LongStringBytes(benchmark::State& s)
+{
+    compares<adt::LongString>(s, kLong, [](const adt::LongString& x, const adt::LongString& y) { return x == y; });
+}
 void BM_Compare_Long_StdString(benchmark::State& s)
 {
     compares<std::string>(s, kLong, [](const std::string& x, const std::string& y) { return x == y; });
@@ -526,6 +530,7 @@ BENCHMARK(BM_Copy_Short_StdString);
 BENCHMARK(BM_Copy_Long_LongString);
 BENCHMARK(BM_Copy_Long_StdString);
 BENCHMARK(BM_Compare_Long_LongString);
+BENCHMARK(BM_Compare_Long_LongStringBytes);
 BENCHMARK(BM_Compare_Long_StdString);
 BENCHMARK(BM_Append_LongString);
 BENCHMARK(BM_Append_StdString);
