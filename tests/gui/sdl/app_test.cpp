@@ -10,6 +10,17 @@
 #include "gui_input.h"
 #include "gui_system.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+// The GL driver keeps small allocations of its own past its unloading.
+struct DriverAllocations {
+    DriverAllocations() { __lsan_disable(); }
+    ~DriverAllocations() { __lsan_enable(); }
+};
+#else
+struct DriverAllocations {};
+#endif
+
 namespace {
 
 int frames;
@@ -40,6 +51,7 @@ TEST(AppTest, WindowRepaintsOnEventsAndEveryHalfSecond)
     unsetenv("SDL_VIDEODRIVER");
     gui::GuiHooks saved = gui::hooks();
     gui::hooks().rendererBeginPaint = beginFrame;
+    DriverAllocations driver;
     mainWindowStartup = MainWindowStartup();
     mainWindowStartup.w = 640;
     mainWindowStartup.h = 480;
