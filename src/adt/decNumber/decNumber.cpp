@@ -268,8 +268,9 @@ public:
         while (zeroLimbs < n_ && d_[zeroLimbs] == 0)
             ++zeroLimbs;
         int64_t z = zeroLimbs * 9;
-        for (uint32_t v = d_[zeroLimbs]; v % 10u == 0; v /= 10u)
-            ++z;
+        if (zeroLimbs < n_)
+            for (uint32_t v = d_[zeroLimbs]; v % 10u == 0; v /= 10u)
+                ++z;
         if (z > limit)
             z = limit;
         int residue = kExact;

@@ -16,6 +16,8 @@ bool fl_quit = false;
 namespace {
 
 bool mainLoopActive = true;
+// Frames still owed to keyboard activity, which the cap at one leaves alone.
+int keyboardFrames = 0;
 bool firstLoop = true;
 uint32_t lastPaintTime = 0;
 
@@ -152,10 +154,13 @@ bool GuiMainLoopProcessEvents() {
     fl_viewport_damage = false;
     paintCount++;
   }
-  if (keyboard)
+  if (keyboard) {
     paintCount = 4;
-  else if (paintCount > 1)
-    paintCount = 1;
+    keyboardFrames = 4;
+  } else {
+    int cap = keyboardFrames > 1 ? keyboardFrames : 1;
+    if (paintCount > cap) paintCount = cap;
+  }
   return result;
 }
 
@@ -174,6 +179,7 @@ bool GuiMainLoop(bool& painted, bool& eventsHandled) {
   if (window) {
     if (paintCount > 0) {
       paintCount--;
+      if (keyboardFrames > 0) keyboardFrames--;
       paint = true;
     } else if (eventsHandled) {
       paint = true;
