@@ -102,4 +102,32 @@ TEST(AppTest, WindowRepaintsOnEventsAndEveryHalfSecond)
     gui::hooks() = saved;
 }
 
+bool refuse() { return false; }
+bool yes() { return true; }
+
+TEST(AppTest, RendererFailureStopsStartUp)
+{
+    if (!getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    unsetenv("SDL_VIDEODRIVER");
+    DriverAllocations driver;
+    gui::GuiHooks saved = gui::hooks();
+    gui::hooks().rendererInit = refuse;
+    EXPECT_THROW(InitGuiSystem("t", "."), std::exception);
+    CloseGuiSystem();
+    gui::hooks() = saved;
+}
+
+TEST(AppTest, BatchModeOpensNoWindow)
+{
+    gui::GuiHooks saved = gui::hooks();
+    gui::hooks().batchMode = yes;
+    ASSERT_TRUE(InitGuiSystem("t", "."));
+    EXPECT_EQ(fl_window, nullptr);
+    bool p = true, e = true;
+    EXPECT_TRUE(GuiMainLoop(p, e));
+    gui::raise_app();
+    CloseGuiSystem();
+    gui::hooks() = saved;
+}
+
 } // namespace
