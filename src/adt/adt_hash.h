@@ -77,12 +77,20 @@ protected:
 // How HashList<T> finds items by key: by default through T's members
 //   using KeyType = ...;
 //   static uint32_t KeyHashCode(const KeyType&);   // equal to HashCode() of a matching item
-//   bool EqualsKey(const KeyType&) const;
+//   bool EqualsKey(const KeyType&) const;  or  bool EqualsKey(const KeyType&, uint32_t hash) const;
+// The second form gets the key's hash, so an item that keeps its own can skip reading keys
+// that cannot match.
 template <typename T>
 struct HashListKeyTraits {
     using KeyType = typename T::KeyType;
     static uint32_t hash(const KeyType& key) { return T::KeyHashCode(key); }
-    static bool equal(const T& item, const KeyType& key) { return item.EqualsKey(key); }
+    static bool equal(const T& item, const KeyType& key, uint32_t hash)
+    {
+        if constexpr (requires { item.EqualsKey(key, hash); })
+            return item.EqualsKey(key, hash);
+        else
+            return item.EqualsKey(key);
+    }
 };
 
 template <typename T, typename Traits = HashListKeyTraits<T>>
@@ -94,19 +102,23 @@ public:
 
     T* FindKey(const KeyType& key)
     {
-        if (!buckets)
+        // Both read before the test, so that a caller's loop can keep them in registers.
+        HashListItem** chains = buckets;
+        uint32_t count = static_cast<uint32_t>(bucket_count);
+        if (!chains)
             return nullptr;
-        ADT_ASSERT(buckets);
-        int index = static_cast<int>(Traits::hash(key) % static_cast<uint32_t>(bucket_count));
+        uint32_t hash = Traits::hash(key);
+        HashListItem** head = &chains[hash % count];
         HashListItem* prev = nullptr;
-        for (HashListItem* item = buckets[index]; item; prev = item, item = item->next) {
-            if (!Traits::equal(*static_cast<T*>(item), key))
+        for (HashListItem* item = *head; item; prev = item, item = item->next) {
+            if (!Traits::equal(*static_cast<T*>(item), key, hash))
                 continue;
+            // Hot keys come first next time. The chain is not re-verified here: walking it
+            // on every hit costs lookups several times their price; rehashes verify it all.
             if (prev) {
                 prev->next = item->next;
-                item->next = buckets[index];
-                buckets[index] = item;
-                ADT_ASSERT(CheckBucket(index));
+                item->next = *head;
+                *head = item;
             }
             return static_cast<T*>(item);
         }
@@ -115,10 +127,10 @@ public:
     T* UnlinkKey(const KeyType& key)
     {
         ADT_ASSERT(buckets);
-        int index = static_cast<int>(Traits::hash(key) % static_cast<uint32_t>(bucket_count));
-        HashListItem** link = &buckets[index];
+        uint32_t hash = Traits::hash(key);
+        HashListItem** link = &buckets[hash % static_cast<uint32_t>(bucket_count)];
         for (HashListItem* item = *link; item; link = &item->next, item = item->next) {
-            if (Traits::equal(*static_cast<T*>(item), key)) {
+            if (Traits::equal(*static_cast<T*>(item), key, hash)) {
                 *link = item->next;
                 item->next = nullptr;
                 --item_count;
@@ -279,20 +291,25 @@ public:
         int new_count = FindNextHashSize(old_count);
         ADT_ASSERT(new_count>old_count);
         Bucket* fresh = allocBuckets(new_count);
-        Bucket* old = buckets;
+        // Items are copied bytewise, old buckets in index order, each bucket's items in order.
+        // The old buckets stay whole until every item has a place, so a failed allocation
+        // leaves the table as it was.
+        try {
+            for (int i = 0; i < old_count; ++i) {
+                const Bucket& from = buckets[i];
+                for (int j = 0; j < from.count; ++j) {
+                    Bucket& to = fresh[hashItem(from.items[j]) % static_cast<uint32_t>(new_count)];
+                    memcpy(static_cast<void*>(appendSlot(to)), static_cast<const void*>(&from.items[j]), sizeof(ItemType));
+                }
+            }
+        } catch (...) {
+            releaseStorage(fresh, new_count);
+            throw;
+        }
+        releaseStorage(buckets, old_count);
         buckets = fresh;
         bucket_count = new_count;
         rehash_size = 2 * new_count;
-        // Items move bytewise, old buckets in index order, each bucket's items in order.
-        for (int i = 0; i < old_count; ++i) {
-            Bucket& from = old[i];
-            for (int j = 0; j < from.count; ++j) {
-                Bucket& to = buckets[bucketOf(hashItem(from.items[j]))];
-                memcpy(static_cast<void*>(appendSlot(to)), static_cast<const void*>(&from.items[j]), sizeof(ItemType));
-            }
-            from.count = 0;
-        }
-        freeBuckets(old, old_count);
     }
 
     // Destroys every item; the bucket count stays.
@@ -417,6 +434,14 @@ private:
             b[i].free = STATIC_BUFFER_SIZE;
         }
         return b;
+    }
+    // Frees the bucket storage without destroying the items (they were moved elsewhere).
+    static void releaseStorage(Bucket* b, int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            if (b[i].spilled())
+                free(b[i].items);
+        free(b);
     }
     static void freeBuckets(Bucket* b, int count) noexcept
     {

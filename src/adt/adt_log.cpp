@@ -7,6 +7,7 @@
 #include "adt/adt_sysfunc.h"
 #include "adt/adt_threadinfo.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -523,7 +524,7 @@ void SetSystemLogMaxSize(uint64_t maxSize, uint32_t keepSize, const char* cutMes
         return;
     }
     s.sysLogSettings.maxSize = maxSize;
-    s.sysLogSettings.keepSize = keepSize > maxSize ? static_cast<uint32_t>(maxSize / 4) : keepSize;
+    s.sysLogSettings.keepSize = keepSize > maxSize ? static_cast<uint32_t>(std::min<uint64_t>(maxSize / 4, UINT32_MAX)) : keepSize;
     if (cutMessage)
         s.sysLogCutLogMessage = LongString(cutMessage);
 }

@@ -1,11 +1,12 @@
 // Body of the wide bit-sliced AES, included once per vector width inside
 // that width's target region and namespace. The includer defines V (the
 // vector type), NBLOCKS (blocks per call, eight per 128-bit lane), and the
-// helpers SHUFFLE, SRLI, SLLI, BCAST128, LOAD_LANES, STORE_LANES.
+// helpers SPLAT64, SHUFFLE, SRLI, SLLI, BCAST128, LOAD_LANES, STORE_LANES,
+// and WIDE_TARGET, the target attribute every function here carries.
 
-static AES_INLINE V byte_table(const uint8_t *t16) { return BCAST128(t16); }
+static AES_INLINE WIDE_TARGET V byte_table(const uint8_t *t16) { return BCAST128(t16); }
 
-static AES_INLINE void swapmove(V &lo, V &hi, int n, long long mask)
+static AES_INLINE WIDE_TARGET void swapmove(V &lo, V &hi, int n, long long mask)
 {
     V m = SPLAT64(mask);
     V u = (SRLI(lo, n) ^ hi) & m;
@@ -15,7 +16,7 @@ static AES_INLINE void swapmove(V &lo, V &hi, int n, long long mask)
 
 // Register k holds block k of every 128-bit lane; an 8x8 bit transpose in
 // every byte position turns them into the eight slices, and back.
-static AES_INLINE void transpose(V *x)
+static AES_INLINE WIDE_TARGET void transpose(V *x)
 {
     swapmove(x[0], x[1], 1, 0x5555555555555555LL);
     swapmove(x[2], x[3], 1, 0x5555555555555555LL);
@@ -31,13 +32,13 @@ static AES_INLINE void transpose(V *x)
     swapmove(x[3], x[7], 4, 0x0F0F0F0F0F0F0F0FLL);
 }
 
-static AES_INLINE void add_key(V *x, const uint8_t (*rk)[16])
+static AES_INLINE WIDE_TARGET void add_key(V *x, const uint8_t (*rk)[16])
 {
     for (int j = 0; j < 8; j++)
         x[j] ^= byte_table(rk[j]);
 }
 
-static AES_INLINE void mix(V *x, V rot1, V rot2)
+static AES_INLINE WIDE_TARGET void mix(V *x, V rot1, V rot2)
 {
     V r1[8], t[8], xt[8];
     for (int j = 0; j < 8; j++) {
@@ -49,7 +50,7 @@ static AES_INLINE void mix(V *x, V rot1, V rot2)
         x[j] = xt[j] ^ r1[j] ^ SHUFFLE(t[j], rot2);
 }
 
-static AES_INLINE void inv_mix(V *x, V rot1, V rot2)
+static AES_INLINE WIDE_TARGET void inv_mix(V *x, V rot1, V rot2)
 {
     V u[8], u2[8], u4[8];
     for (int j = 0; j < 8; j++)
@@ -61,7 +62,7 @@ static AES_INLINE void inv_mix(V *x, V rot1, V rot2)
     mix(x, rot1, rot2);
 }
 
-static void encrypt(uint8_t *out, const uint8_t *in, const uint8_t (*rk)[8][16], unsigned rounds)
+static WIDE_TARGET void encrypt(uint8_t *out, const uint8_t *in, const uint8_t (*rk)[8][16], unsigned rounds)
 {
     const V sr = byte_table(tables.shift_rows), rot1 = byte_table(tables.rot1), rot2 = byte_table(tables.rot2);
     V x[8];
@@ -88,7 +89,7 @@ static void encrypt(uint8_t *out, const uint8_t *in, const uint8_t (*rk)[8][16],
     smemclr(x, sizeof(x));
 }
 
-static void decrypt(uint8_t *out, const uint8_t *in, const uint8_t (*rk)[8][16], unsigned rounds)
+static WIDE_TARGET void decrypt(uint8_t *out, const uint8_t *in, const uint8_t (*rk)[8][16], unsigned rounds)
 {
     const V isr = byte_table(tables.inv_shift_rows), rot1 = byte_table(tables.rot1),
             rot2 = byte_table(tables.rot2);

@@ -65,9 +65,8 @@ static constexpr wide_tables make_tables()
 }
 static constexpr wide_tables tables = make_tables();
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
 namespace wide16 {
+#define WIDE_TARGET __attribute__((target("avx2")))
 typedef long long V __attribute__((vector_size(32)));
 #define SPLAT64(v) (V{(v), (v), (v), (v)})
 #define SHUFFLE(x, idx) ((V)_mm256_shuffle_epi8((__m256i)(x), (__m256i)(idx)))
@@ -86,23 +85,22 @@ typedef long long V __attribute__((vector_size(32)));
 #undef BCAST128
 #undef LOAD_LANES
 #undef STORE_LANES
+#undef WIDE_TARGET
 } // namespace wide16
-#pragma GCC pop_options
 
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512bw")
 // GCC 12's own AVX-512 headers trip this warning on their undefined-vector idiom.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 namespace wide32 {
+#define WIDE_TARGET __attribute__((target("avx512f,avx512bw")))
 typedef long long V __attribute__((vector_size(64)));
 #define SPLAT64(v) (V{(v), (v), (v), (v), (v), (v), (v), (v)})
 #define SHUFFLE(x, idx) ((V)_mm512_shuffle_epi8((__m512i)(x), (__m512i)(idx)))
 #define SRLI(x, n) ((V)_mm512_srli_epi64((__m512i)(x), (n)))
 #define SLLI(x, n) ((V)_mm512_slli_epi64((__m512i)(x), (n)))
 #define BCAST128(p) ((V)_mm512_broadcast_i32x4(_mm_loadu_si128((const __m128i *)(p))))
-static AES_INLINE V load_lanes(const uint8_t *in, int k)
+static AES_INLINE WIDE_TARGET V load_lanes(const uint8_t *in, int k)
 {
     __m512i v = _mm512_castsi128_si512(_mm_loadu_si128((const __m128i *)(in + 16 * k)));
     v = _mm512_inserti32x4(v, _mm_loadu_si128((const __m128i *)(in + 16 * (k + 8))), 1);
@@ -110,7 +108,7 @@ static AES_INLINE V load_lanes(const uint8_t *in, int k)
     v = _mm512_inserti32x4(v, _mm_loadu_si128((const __m128i *)(in + 16 * (k + 24))), 3);
     return (V)v;
 }
-static AES_INLINE void store_lanes(uint8_t *out, int k, V x)
+static AES_INLINE WIDE_TARGET void store_lanes(uint8_t *out, int k, V x)
 {
     __m512i v = (__m512i)x;
     _mm_storeu_si128((__m128i *)(out + 16 * k), _mm512_extracti32x4_epi32(v, 0));
@@ -128,9 +126,9 @@ static AES_INLINE void store_lanes(uint8_t *out, int k, V x)
 #undef BCAST128
 #undef LOAD_LANES
 #undef STORE_LANES
+#undef WIDE_TARGET
 } // namespace wide32
 #pragma GCC diagnostic pop
-#pragma GCC pop_options
 
 void aes_wide_encrypt(uint8_t *out, const uint8_t *in, const uint8_t (*rk)[8][16], unsigned rounds)
 {

@@ -2,24 +2,14 @@
 // constant-time comparison.
 #include "putty/misc.h"
 
+#include "adt/adt_exception.h"
+
 #include <cassert>
 #include <cstdlib>
-#include <stdexcept>
-
-static void default_out_of_memory(const char *text)
-{
-    throw std::runtime_error(text);
-}
-
-out_of_memory_hook_fn out_of_memory_hook = default_out_of_memory;
 
 void out_of_memory(void)
 {
-    out_of_memory_hook_fn hook = out_of_memory_hook ? out_of_memory_hook : default_out_of_memory;
-    hook(OUT_OF_MEMORY_TEXT);
-    // A hook must not return; fall back to the default if one does.
-    default_out_of_memory(OUT_OF_MEMORY_TEXT);
-    abort();
+    throw adt::Exception("eddsa: out of memory");
 }
 
 void *safemalloc(size_t factor1, size_t factor2, size_t addend)

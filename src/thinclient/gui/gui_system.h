@@ -56,6 +56,8 @@ extern MainWindowStartup mainWindowStartup;
 enum UpdateMainWindowKind { UPDATE_STARTUP = 0, UPDATE_TURN = 1, UPDATE_MOVED = 2 };
 
 bool InitGuiSystem(const char* title, const char* rootPath);
+// Where start-up puts the window, from the stored geometry and the displays.
+void startupPlacement(int& x, int& y, int& w, int& h, uint32_t& flags);
 void CloseGuiSystem();
 void updateMainWindowMetrics(UpdateMainWindowKind kind);
 void initFontSystem(const char* rootPath);

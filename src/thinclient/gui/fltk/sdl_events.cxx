@@ -7,6 +7,7 @@
 
 #include "gui_input.h"
 #include "gui_system.h"
+#include "sdl_seams.h"
 
 int paintCount = 0;
 uint64_t mainFlushCount = 0;
@@ -16,6 +17,8 @@ bool fl_quit = false;
 namespace {
 
 bool mainLoopActive = true;
+// Frames still owed to keyboard activity, which the cap at one leaves alone.
+int keyboardFrames = 0;
 bool firstLoop = true;
 uint32_t lastPaintTime = 0;
 
@@ -53,7 +56,7 @@ void dropEvent(const SDL_Event& ev) {
       break;
     case SDL_DROPCOMPLETE: {
       int gx = 0, gy = 0, wx = 0, wy = 0;
-      SDL_GetGlobalMouseState(&gx, &gy);
+      gui::pointerSeam().global(&gx, &gy);
       if (fl_window) SDL_GetWindowPosition(fl_window, &wx, &wy);
       int x = (gx - wx) / fl_pixel_width, y = (gy - wy) / fl_pixel_width;
       Fl::e_x = Fl::e_x_root = x;
@@ -152,10 +155,13 @@ bool GuiMainLoopProcessEvents() {
     fl_viewport_damage = false;
     paintCount++;
   }
-  if (keyboard)
+  if (keyboard) {
     paintCount = 4;
-  else if (paintCount > 1)
-    paintCount = 1;
+    keyboardFrames = 4;
+  } else {
+    int cap = keyboardFrames > 1 ? keyboardFrames : 1;
+    if (paintCount > cap) paintCount = cap;
+  }
   return result;
 }
 
@@ -174,6 +180,7 @@ bool GuiMainLoop(bool& painted, bool& eventsHandled) {
   if (window) {
     if (paintCount > 0) {
       paintCount--;
+      if (keyboardFrames > 0) keyboardFrames--;
       paint = true;
     } else if (eventsHandled) {
       paint = true;

@@ -13,6 +13,7 @@
 #include "gui_input.h"
 #include "gui_system.h"
 #include "sdl_icons.h"
+#include "sdl_seams.h"
 
 SDL_Window* fl_window = nullptr;
 SDL_GLContext sdl_gl_context = nullptr;
@@ -47,7 +48,15 @@ gui::DisplaySeam seam = {sdlCount, sdlBounds, sdlDpi, sdlWindowDisplay};
 bool noFlag() { return false; }
 const char* noText() { return ""; }
 void noDrop(int, int) {}
-void noLoop() {}
+// One turn of a nested loop: timers, events and repainting, and a short
+// sleep when the turn had nothing to do.
+void nestedTurn() {
+  frameTick = SDL_GetTicks();
+  GuiMainLoopProcessTimers();
+  bool painted = false, handled = false;
+  GuiMainLoop(painted, handled);
+  if (!painted && !handled) SDL_Delay(3);
+}
 bool rendererOk() { return true; }
 void noPaint(int, int, int, int) {}
 void nothing() {}
@@ -62,7 +71,7 @@ SDL_Surface* plainIcon(const unsigned char*, size_t, int edge) {
 void* noModal() { return nullptr; }
 void noEndModal(void*) {}
 
-gui::GuiHooks hooks_ = {noFlag,   noText,     noFlag,  noFlag,  noFlag,  noDrop,     noLoop,
+gui::GuiHooks hooks_ = {noFlag,   noText,     noFlag,  noFlag,  noFlag,  noDrop,     nestedTurn,
                         rendererOk, noPaint,  nothing, nothing, nothing, nothing,    nothing,
                         noFonts,  nothing,    noCursor, plainIcon, noModal, noEndModal};
 
@@ -165,43 +174,14 @@ bool fullScreen() {
 gui::DisplaySeam& gui::displaySeam() { return seam; }
 gui::GuiHooks& gui::hooks() { return hooks_; }
 
-bool InitGuiSystem(const char* title, const char* rootPath) {
-  fl_viewport_w = mainWindowStartup.w;
-  fl_viewport_h = mainWindowStartup.h;
-  SDL_SetHint("SDL_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR", "0");
-  if (hooks_.batchMode()) {
-    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
-      printf("Error: %s\n", SDL_GetError());
-      return false;
-    }
-    hooks_.startFonts(rootPath);
-    return true;
-  }
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    printf("Error: %s\n", SDL_GetError());
-    return false;
-  }
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-
+void startupPlacement(int& x, int& y, int& w, int& h, uint32_t& flags) {
   int displays = seam.count();
   int display = mainWindowStartup.display;
   if (display < 0 || display > displays - 1) display = 0;
 
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
-  int x, y;
-  int w = mainWindowStartup.w, h = mainWindowStartup.h;
+  flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+  w = mainWindowStartup.w;
+  h = mainWindowStartup.h;
   switch (mainWindowStartup.mode) {
     case 0:
       x = y = (int)SDL_WINDOWPOS_CENTERED_DISPLAY(display);
@@ -237,6 +217,41 @@ bool InitGuiSystem(const char* title, const char* rootPath) {
       y = mainWindowStartup.y;
       break;
   }
+}
+
+bool InitGuiSystem(const char* title, const char* rootPath) {
+  fl_viewport_w = mainWindowStartup.w;
+  fl_viewport_h = mainWindowStartup.h;
+  SDL_SetHint("SDL_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR", "0");
+  if (hooks_.batchMode()) {
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+      printf("Error: %s\n", SDL_GetError());
+      return false;
+    }
+    hooks_.startFonts(rootPath);
+    return true;
+  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    printf("Error: %s\n", SDL_GetError());
+    return false;
+  }
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+
+  int x, y, w, h;
+  Uint32 flags;
+  startupPlacement(x, y, w, h, flags);
   fl_viewport_w = w;
   fl_viewport_h = h;
   fl_window = SDL_CreateWindow(title ? title : "", x, y, w, h, flags);
@@ -313,7 +328,7 @@ void updateMainWindowMetrics(UpdateMainWindowKind kind) {
       }
       if ((b.w != prevDisplayW || b.h != prevDisplayH) && prevDisplayW > 0 && prevDisplayH > 0) {
         int mx = 0, my = 0, wx = 0, wy = 0, ww = 0, wh = 0;
-        SDL_GetGlobalMouseState(&mx, &my);
+        gui::pointerSeam().global(&mx, &my);
         if (fl_window) {
           SDL_GetWindowPosition(fl_window, &wx, &wy);
           SDL_GetWindowSize(fl_window, &ww, &wh);
