@@ -632,8 +632,14 @@ bool tryStringToDateTime(const char* text, adt::TimeInfo& info)
             break;
         ++p;
     }
+    // Only a blank text may hold no number: anything else without one is no date.
+    bool blank = true;
+    for (const auto* c = reinterpret_cast<const unsigned char*>(text); *c; ++c)
+        blank &= *c <= 32;
     bool ok;
-    if (fields[0] == 0 && fields[1] == 0 && fields[2] == 0)
+    if (stored == 0 && !blank)
+        ok = false;
+    else if (fields[0] == 0 && fields[1] == 0 && fields[2] == 0)
         ok = fields[3] <= 23 && fields[4] <= 59 && fields[5] <= 59 && fields[6] <= 999;
     else
         ok = stored >= 2 && adt::ValidDate(fields[0], fields[1], fields[2]) && fields[0] != 0 && fields[1] >= 1 &&

@@ -16,10 +16,11 @@ struct Timer {
     void* argument;
 };
 
+// Never freed: static objects remove their timers while the program ends.
 adt::Array<Timer, true>& timers()
 {
-    static adt::Array<Timer, true> list;
-    return list;
+    static auto* list = new adt::Array<Timer, true>;
+    return *list;
 }
 
 // The timers of the pass under way: a handler may remove one that has not run yet.
