@@ -2,6 +2,7 @@
 // OpenSSL is measured as it is and, in a child run of this program, with its
 // hardware AES switched off (OPENSSL_ia32cap), which is the fair peer of a
 // software AES.
+#include "putty/crypto/aes.h"
 #include "putty/ssh.h"
 
 #include <benchmark/benchmark.h>
@@ -32,6 +33,14 @@ void ownCipher(benchmark::State &state, const cipher_vtable *alg, bool encrypt)
     }
     ssh_cipher_free(c);
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)kBuf);
+}
+
+// The same without the wide bulk forms: the four-block 64-bit core alone.
+void ownCipherNarrow(benchmark::State &state, const cipher_vtable *alg, bool encrypt)
+{
+    aes_wide_limit_blocks(0);
+    ownCipher(state, alg, encrypt);
+    aes_wide_limit_blocks(32);
 }
 
 void ownHash(benchmark::State &state, const ssh_hashalg *alg)
@@ -122,6 +131,8 @@ void registerAll(bool child)
         benchmark::RegisterBenchmark("Own/AES-256-CBC-encrypt", ownCipher, &ssh_aes256_cbc, true);
         benchmark::RegisterBenchmark("Own/AES-256-CBC-decrypt", ownCipher, &ssh_aes256_cbc, false);
         benchmark::RegisterBenchmark("Own/AES-256-SDCTR", ownCipher, &ssh_aes256_sdctr, true);
+        benchmark::RegisterBenchmark("Own/AES-256-CBC-decrypt-4block", ownCipherNarrow, &ssh_aes256_cbc, false);
+        benchmark::RegisterBenchmark("Own/AES-256-SDCTR-4block", ownCipherNarrow, &ssh_aes256_sdctr, true);
         benchmark::RegisterBenchmark("Own/SHA-256", ownHash, &ssh_sha256);
         benchmark::RegisterBenchmark("Own/SHA-256-portable", ownHash, &ssh_sha256_sw);
         benchmark::RegisterBenchmark("Own/SHA-512", ownHash, &ssh_sha512);

@@ -6,13 +6,8 @@
 // ---- Allocation. Nothing here returns null: exhaustion ends in
 // out_of_memory(), which throws the system's out-of-memory exception.
 
+// Throws adt::Exception with the text "eddsa: out of memory".
 [[noreturn]] void out_of_memory(void);
-
-// Until the base library's exception type is available the thrower is a
-// hook; its default throws std::runtime_error with the same text.
-typedef void (*out_of_memory_hook_fn)(const char *text);
-extern out_of_memory_hook_fn out_of_memory_hook;
-#define OUT_OF_MEMORY_TEXT "eddsa: out of memory"
 
 void *safemalloc(size_t factor1, size_t factor2, size_t addend);
 void *saferealloc(void *ptr, size_t count, size_t size);

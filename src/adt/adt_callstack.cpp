@@ -37,10 +37,16 @@ class Symbolizer {
 public:
     Symbolizer()
     {
-        static const Dwfl_Callbacks callbacks = {
+        static const Dwfl_Callbacks standard = {
             dwfl_linux_proc_find_elf, dwfl_standard_find_debuginfo, nullptr, nullptr,
         };
-        _dwfl = dwfl_begin(&callbacks);
+        // With debuginfod servers configured the standard search downloads missing debug
+        // files, which would stall whoever is logging; then only local files are used.
+        static const Dwfl_Callbacks localOnly = {
+            dwfl_linux_proc_find_elf, dwfl_build_id_find_debuginfo, nullptr, nullptr,
+        };
+        const char* servers = getenv("DEBUGINFOD_URLS");
+        _dwfl = dwfl_begin(servers && *servers ? &localOnly : &standard);
         if (!_dwfl)
             return;
         dwfl_report_begin(_dwfl);

@@ -77,12 +77,20 @@ protected:
 // How HashList<T> finds items by key: by default through T's members
 //   using KeyType = ...;
 //   static uint32_t KeyHashCode(const KeyType&);   // equal to HashCode() of a matching item
-//   bool EqualsKey(const KeyType&) const;
+//   bool EqualsKey(const KeyType&) const;  or  bool EqualsKey(const KeyType&, uint32_t hash) const;
+// The second form gets the key's hash, so an item that keeps its own can skip reading keys
+// that cannot match.
 template <typename T>
 struct HashListKeyTraits {
     using KeyType = typename T::KeyType;
     static uint32_t hash(const KeyType& key) { return T::KeyHashCode(key); }
-    static bool equal(const T& item, const KeyType& key) { return item.EqualsKey(key); }
+    static bool equal(const T& item, const KeyType& key, uint32_t hash)
+    {
+        if constexpr (requires { item.EqualsKey(key, hash); })
+            return item.EqualsKey(key, hash);
+        else
+            return item.EqualsKey(key);
+    }
 };
 
 template <typename T, typename Traits = HashListKeyTraits<T>>
@@ -94,19 +102,23 @@ public:
 
     T* FindKey(const KeyType& key)
     {
-        if (!buckets)
+        // Both read before the test, so that a caller's loop can keep them in registers.
+        HashListItem** chains = buckets;
+        uint32_t count = static_cast<uint32_t>(bucket_count);
+        if (!chains)
             return nullptr;
-        ADT_ASSERT(buckets);
-        int index = static_cast<int>(Traits::hash(key) % static_cast<uint32_t>(bucket_count));
+        uint32_t hash = Traits::hash(key);
+        HashListItem** head = &chains[hash % count];
         HashListItem* prev = nullptr;
-        for (HashListItem* item = buckets[index]; item; prev = item, item = item->next) {
-            if (!Traits::equal(*static_cast<T*>(item), key))
+        for (HashListItem* item = *head; item; prev = item, item = item->next) {
+            if (!Traits::equal(*static_cast<T*>(item), key, hash))
                 continue;
+            // Hot keys come first next time. The chain is not re-verified here: walking it
+            // on every hit costs lookups several times their price; rehashes verify it all.
             if (prev) {
                 prev->next = item->next;
-                item->next = buckets[index];
-                buckets[index] = item;
-                ADT_ASSERT(CheckBucket(index));
+                item->next = *head;
+                *head = item;
             }
             return static_cast<T*>(item);
         }
@@ -115,10 +127,10 @@ public:
     T* UnlinkKey(const KeyType& key)
     {
         ADT_ASSERT(buckets);
-        int index = static_cast<int>(Traits::hash(key) % static_cast<uint32_t>(bucket_count));
-        HashListItem** link = &buckets[index];
+        uint32_t hash = Traits::hash(key);
+        HashListItem** link = &buckets[hash % static_cast<uint32_t>(bucket_count)];
         for (HashListItem* item = *link; item; link = &item->next, item = item->next) {
-            if (Traits::equal(*static_cast<T*>(item), key)) {
+            if (Traits::equal(*static_cast<T*>(item), key, hash)) {
                 *link = item->next;
                 item->next = nullptr;
                 --item_count;

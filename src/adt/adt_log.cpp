@@ -4,8 +4,10 @@
 #include "adt/adt_exception.h"
 #include "adt/adt_filepath.h"
 #include "adt/adt_mutex.h"
+#include "adt/adt_sysfunc.h"
 #include "adt/adt_threadinfo.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -93,10 +95,7 @@ void decodeDayNumber(int n, int& y, int& m, int& d)
 
 void exePath(char* buf, size_t size)
 {
-    ssize_t n = readlink("/proc/self/exe", buf, size - 1);
-    if (n < 0)
-        ThrowLastErrorFmt("readlink(\"%s\", buff, size - 1)", "/proc/self/exe");
-    buf[n] = 0;
+    GetExeFileName(buf, size);
 }
 
 // Base name without extension; the executable's path when none was set. Caller holds configMutex.
@@ -525,7 +524,7 @@ void SetSystemLogMaxSize(uint64_t maxSize, uint32_t keepSize, const char* cutMes
         return;
     }
     s.sysLogSettings.maxSize = maxSize;
-    s.sysLogSettings.keepSize = keepSize > maxSize ? static_cast<uint32_t>(maxSize / 4) : keepSize;
+    s.sysLogSettings.keepSize = keepSize > maxSize ? static_cast<uint32_t>(std::min<uint64_t>(maxSize / 4, UINT32_MAX)) : keepSize;
     if (cutMessage)
         s.sysLogCutLogMessage = LongString(cutMessage);
 }

@@ -14,6 +14,8 @@ public:
 
     void Lock(const char* where = nullptr);
     void Unlock();
+    // For condition variables.
+    pthread_mutex_t* native() noexcept { return &_mutex; }
 
 private:
     pthread_mutex_t _mutex;

@@ -320,7 +320,7 @@ void StringBuffer::ReallocBuffer(int minLen)
     _freeCount = static_cast<int32_t>(size - _usedCount - 1);
 }
 
-StringBuffer& StringBuffer::Append(const char* str, size_t length)
+StringBuffer& StringBuffer::appendSlow(const char* str, size_t length)
 {
     if (length > static_cast<size_t>(INT_MAX))
         ThrowStorageError();
@@ -362,17 +362,6 @@ StringBuffer& StringBuffer::Delimiter()
     if (_usedCount > 0)
         *this << '\n';
     return *this;
-}
-
-StringBuffer& StringBuffer::operator<<(char c)
-{
-    if (_freeCount >= 1) {
-        _data[_usedCount++] = c;
-        --_freeCount;
-        _data[_usedCount] = 0;
-        return *this;
-    }
-    return Append(&c, 1);
 }
 
 template <typename T>

@@ -146,12 +146,32 @@ public:
     void Swap(StringBuffer& other) noexcept;
     void ReallocBuffer(int minLen);
 
-    StringBuffer& Append(const char* str, size_t len);
+    StringBuffer& Append(const char* str, size_t len)
+    {
+        // Fits without growing: the source cannot overlap the free room it is copied to.
+        if (len - 1 < static_cast<size_t>(_freeCount)) {
+            memcpy(_data + _usedCount, str, len);
+            _usedCount += static_cast<int32_t>(len);
+            _freeCount -= static_cast<int32_t>(len);
+            _data[_usedCount] = 0;
+            return *this;
+        }
+        return appendSlow(str, len);
+    }
     StringBuffer& Append(const char* str);
     StringBuffer& Space();
     StringBuffer& Delimiter();
 
-    StringBuffer& operator<<(char c);
+    StringBuffer& operator<<(char c)
+    {
+        if (_freeCount >= 1) {
+            _data[_usedCount++] = c;
+            --_freeCount;
+            _data[_usedCount] = 0;
+            return *this;
+        }
+        return appendSlow(&c, 1);
+    }
     StringBuffer& operator<<(int v);
     StringBuffer& operator<<(long v);
     StringBuffer& operator<<(long long v);
@@ -185,6 +205,7 @@ public:
 
 private:
     static char* emptyData() noexcept;
+    StringBuffer& appendSlow(const char* str, size_t len);
 
     char* _data;
     int32_t _usedCount;

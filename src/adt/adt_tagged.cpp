@@ -1,5 +1,6 @@
 #include "adt/adt_tagged.h"
 
+#include "adt/adt_date.h"
 #include "adt/adt_unicode.h"
 
 #include <climits>
@@ -28,11 +29,132 @@ inline bool isPlainAscii(const unsigned char* p, size_t n)
     return !(acc & 0x80) && !nul;
 }
 
+// Copies of a few bytes without a call into the C library.
+inline void smallCopy(unsigned char* d, const void* src, size_t n)
+{
+    const unsigned char* s = static_cast<const unsigned char*>(src);
+    if (n >= 8) {
+        if (n > 16) {
+            std::memcpy(d, s, n);
+            return;
+        }
+        uint64_t a, b;
+        std::memcpy(&a, s, 8);
+        std::memcpy(&b, s + n - 8, 8);
+        std::memcpy(d, &a, 8);
+        std::memcpy(d + n - 8, &b, 8);
+    } else if (n >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, s, 4);
+        std::memcpy(&b, s + n - 4, 4);
+        std::memcpy(d, &a, 4);
+        std::memcpy(d + n - 4, &b, 4);
+    } else if (n > 0) {
+        d[0] = s[0];
+        d[n / 2] = s[n / 2];
+        d[n - 1] = s[n - 1];
+    }
+}
+
 // No writer produces a payload above the limit: such a size comes from damaged input.
 inline void requireWritableSize(size_t size)
 {
     if (size > TAG_MAX_SIZE)
         ThrowError("Invalid tag stream format");
+}
+
+// The code-page bytes of UTF-8 text, when every character survives the round
+// trip to the code page and back unchanged (no NUL, nothing cut off).
+bool toCp1251Exactly(const unsigned char* p, size_t n, char* out, size_t& m)
+{
+    m = 0;
+    for (size_t i = 0; i < n;) {
+        unsigned char b = p[i];
+        if (b < 0x80) {
+            if (b == 0)
+                return false;
+            out[m++] = static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        size_t len = static_cast<size_t>(utf8SeqLen(b));
+        if (len == 1 || len > n - i)
+            return false;
+        char32_t cp = utf8SeqRead(reinterpret_cast<const char*>(p + i), len);
+        unsigned char a = codePointToCp1251(cp);
+        if (cp1251ToCodePoint(a) != cp)
+            return false;
+        char again[4];
+        if (size_t(utf8CatCodePoint(again, cp) - again) != len)
+            return false;
+        for (size_t k = 1; k < len; ++k)
+            if (static_cast<unsigned char>(again[k]) != p[i + k])
+                return false;
+        if (static_cast<unsigned char>(again[0]) != b)
+            return false;
+        out[m++] = static_cast<char>(a);
+        i += len;
+    }
+    return true;
+}
+
+// The UTF-8 form of every code-page byte, derived once from the code page.
+struct Cp1251Utf8 {
+    unsigned char len[256];
+    char bytes[256][4];
+
+    Cp1251Utf8()
+    {
+        for (unsigned b = 0; b < 256; ++b) {
+            char* end = utf8CatCodePoint(bytes[b], cp1251ToCodePoint(static_cast<unsigned char>(b)));
+            len[b] = static_cast<unsigned char>(end - bytes[b]);
+        }
+    }
+};
+
+const Cp1251Utf8& cp1251Utf8()
+{
+    static const Cp1251Utf8 table;
+    return table;
+}
+
+// Branches on the length rather than adding it, so that the output pointer
+// does not wait for the table on every byte.
+inline char* appendUtf8(const Cp1251Utf8& table, char* o, unsigned char b)
+{
+    switch (table.len[b]) {
+    case 1:
+        *o = static_cast<char>(b);
+        return o + 1;
+    case 2:
+        std::memcpy(o, table.bytes[b], 2);
+        return o + 2;
+    default:
+        std::memcpy(o, table.bytes[b], 3);
+        return o + 3;
+    }
+}
+
+inline bool isAscii(const unsigned char* p, size_t n)
+{
+    uint64_t acc = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        acc |= w;
+    }
+    for (; i < n; ++i)
+        acc |= p[i];
+    return (acc & 0x8080808080808080ULL) == 0;
+}
+
+// Replaces the text with n bytes to be written at the returned pointer; the
+// string's own block is resized when nobody shares it.
+inline char* resizeText(LongString& str, size_t n)
+{
+    str.SetLength(static_cast<int>(n));
+    return &str[0];
 }
 
 inline void storeLE32(unsigned char* p, uint32_t v)
@@ -150,6 +272,11 @@ void TaggedWriter::Flush()
     Write(_buffer, n);
 }
 
+void TaggedWriter::Put(Tag tag, const DateTime& value)
+{
+    Put(tag, value.value);
+}
+
 void TaggedWriter::PutSignature()
 {
     PutRaw(TAG_SIGNATURE, valid_signature, sizeof valid_signature);
@@ -200,10 +327,21 @@ void TaggedWriter::PutAnsiUtf8(Tag tag, const StringBuffer& utf8)
 void TaggedWriter::PutUtf8(Tag tag, const LongString& utf8)
 {
     size_t n = size_t(utf8.Length());
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8.c_str());
     // ASCII survives the code-page round trip unchanged, so it is its own stored form.
-    if (isPlainAscii(reinterpret_cast<const unsigned char*>(utf8.c_str()), n)) {
-        PutRaw(tag, utf8.c_str(), n);
+    if (isPlainAscii(p, n)) {
+        PutRaw(tag, p, n);
         return;
+    }
+    // Short text whose every character has a code-page byte is stored as those
+    // bytes, found without building the round trip; anything else takes the long way.
+    if (n <= 1024) {
+        char ansi[1024];
+        size_t m = 0;
+        if (toCp1251Exactly(p, n, ansi, m)) {
+            PutRaw(tag, ansi, m);
+            return;
+        }
     }
     LongString stored;
     ConvertToBomUtf8(utf8, stored);
@@ -412,6 +550,16 @@ void TaggedReader::GetSignature()
         ThrowError("Invalid tag stream format");
 }
 
+void TaggedReader::Get(DateTime& value)
+{
+    GetRaw(&value.value, sizeof value.value);
+}
+
+void TaggedReader::Get(Tag tag, DateTime& value)
+{
+    GetRaw(tag, &value.value, sizeof value.value);
+}
+
 void TaggedReader::GetEx(void* data, unsigned size)
 {
     ADT_ASSERT(size==0 || data!=0);
@@ -431,7 +579,7 @@ void TaggedReader::GetEx(Tag tag, void* data, unsigned size)
     GetEx(data, size);
 }
 
-void TaggedReader::GetBool(bool& value, bool defaultValue)
+void TaggedReader::getBoolSlow(bool& value, bool defaultValue)
 {
     if (!tag_ready)
         readHeader();
@@ -534,13 +682,37 @@ void TaggedReader::utf8FromPayload(LongString& str, unsigned size)
     next_input += size;
     input_size -= size;
     if (size >= 2 && p[0] == 0x07 && p[1] == 0x0B) {
-        const char* text = reinterpret_cast<const char*>(p + 2);
-        str.Assign(text, static_cast<int>(strnlen(text, size - 2)));
-    } else if (isPlainAscii(p, size)) {
-        str.Assign(reinterpret_cast<const char*>(p), static_cast<int>(size));
-    } else {
-        AnsiStringViewToUtf8LongString(StringView(reinterpret_cast<const char*>(p), size), str);
+        size_t n = strnlen(reinterpret_cast<const char*>(p + 2), size - 2);
+        if (n == 0)
+            str.Clear();
+        else
+            std::memcpy(resizeText(str, n), p + 2, n);
+        return;
     }
+    // Code-page text: ASCII bytes stay, the others take their UTF-8 form.
+    if (isAscii(p, size)) {
+        std::memcpy(resizeText(str, size), p, size);
+        return;
+    }
+    const Cp1251Utf8& table = cp1251Utf8();
+    // Short texts (nearly all) are converted in one pass on the stack.
+    if (size <= 256) {
+        char buf[256 * 3];
+        char* o = buf;
+        for (unsigned i = 0; i < size; ++i)
+            o = appendUtf8(table, o, p[i]);
+        size_t n = size_t(o - buf);
+        std::memcpy(resizeText(str, n), buf, n);
+        return;
+    }
+    size_t n = 0;
+    for (unsigned i = 0; i < size; ++i)
+        n += table.len[p[i]];
+    if (n > INT_MAX)
+        ThrowStorageError();
+    char* out = resizeText(str, n);
+    for (unsigned i = 0; i < size; ++i)
+        out = appendUtf8(table, out, p[i]);
 }
 
 void TaggedReader::GetUtf8(LongString& str)
@@ -719,6 +891,17 @@ void MemoryTaggedWriter::Write(const void* data, unsigned int size)
 void MemoryTaggedWriter::WriteVector(const IOVector* vector, int vector_len)
 {
     ADT_ASSERT(vector_len>0);
+    // The usual element: a header and a small payload that both fit.
+    if (vector_len == 2) {
+        uint64_t total = uint64_t(vector[0].size) + vector[1].size;
+        if (total <= 64 && total <= _capacity - _size) {
+            unsigned char* d = _data + _size;
+            smallCopy(d, vector[0].data, vector[0].size);
+            smallCopy(d + vector[0].size, vector[1].data, vector[1].size);
+            _size += static_cast<uint32_t>(total);
+            return;
+        }
+    }
     for (int i = 0; i < vector_len; ++i)
         append(vector[i].data, vector[i].size);
 }

@@ -21,6 +21,7 @@
 namespace adt {
 
 class UnicodeString;
+class DateTime;
 class MemoryTaggedWriter;
 class MemoryTaggedReader;
 class TaggedReader;
@@ -108,6 +109,7 @@ public:
     // Integers, doubles and booleans: their raw little-endian bytes.
     template <TaggedScalar T>
     void Put(Tag tag, T value) { PutRaw(tag, &value, sizeof value); }
+    void Put(Tag tag, const DateTime& value);
     // A flag: an empty element whose presence is the value.
     void PutEmpty(Tag tag) { PutRaw(tag, nullptr, 0); }
 
@@ -214,9 +216,23 @@ public:
         requires(!std::is_same_v<T, bool>)
     void Get(Tag tag, T& value) { GetRaw(tag, &value, sizeof value); }
 
+    void Get(DateTime& value);
+    void Get(Tag tag, DateTime& value);
+
     void GetEx(void* data, unsigned size);
     void GetEx(Tag tag, void* data, unsigned size);
-    void GetBool(bool& value, bool defaultValue);
+    void GetBool(bool& value, bool defaultValue)
+    {
+        if (tag_ready && current_size <= 1 && current_size <= input_size) {
+            value = current_size ? next_input[0] != 0 : defaultValue;
+            next_input += current_size;
+            input_size -= current_size;
+            tag_ready = false;
+            tag_back = false;
+            return;
+        }
+        getBoolSlow(value, defaultValue);
+    }
     void GetAnsiChars(Tag tag, char* str, unsigned max_size);
     void GetAnsiChars(char* str, unsigned max_size);
     void GetAnsi(LongString& str);
@@ -316,6 +332,7 @@ private:
     Tag nextTagSlow();
     void readHeader();
     void getRawSlow(void* data, unsigned size);
+    void getBoolSlow(bool& value, bool defaultValue);
     void readBytesSlow(void* dst, size_t n);
     template <class Grow>
     void readGrowing(size_t n, Grow grow);

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <cwctype>
 
 namespace adt {
@@ -679,6 +680,95 @@ bool UnicodeString::operator==(const UnicodeString& other) const
 {
     return _str == other._str ||
            (Length() == other.Length() && memcmp(_str, other._str, static_cast<size_t>(Length()) * sizeof(wchar_t)) == 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// UnicodeMemBuf
+
+void UnicodeMemBuf::Assign(const char* ansi)
+{
+    size_t n = ansi ? strlen(ansi) : 0;
+    _buffer.SetSize((n + 1) * sizeof(wchar_t));
+    wchar_t* p = Begin();
+    for (size_t i = 0; i < n; ++i)
+        p[i] = static_cast<wchar_t>(cp1251ToCodePoint(static_cast<unsigned char>(ansi[i])));
+    p[n] = 0;
+}
+
+void UnicodeMemBuf::Assign(const wchar_t* text)
+{
+    size_t n = text ? wcslen(text) : 0;
+    UnicodeMemBuf copy; // the text may lie in our own buffer
+    copy._buffer.SetSize((n + 1) * sizeof(wchar_t));
+    if (n)
+        memcpy(copy.Begin(), text, n * sizeof(wchar_t));
+    copy.Begin()[n] = 0;
+    _buffer.MoveFrom(copy._buffer);
+}
+
+void UnicodeMemBuf::Assign(const wchar_t* text, int n)
+{
+    if (n < 0)
+        n = 0;
+    UnicodeMemBuf copy;
+    copy._buffer.SetSize((static_cast<size_t>(n) + 1) * sizeof(wchar_t));
+    wchar_t* p = copy.Begin();
+    int i = 0;
+    if (text)
+        for (; i < n && text[i]; ++i)
+            p[i] = text[i];
+    for (; i <= n; ++i)
+        p[i] = 0;
+    _buffer.MoveFrom(copy._buffer);
+}
+
+int UnicodeMemBuf::Length() const
+{
+    ADT_ASSERT(_buffer.Size() % sizeof(wchar_t) == 0);
+    return static_cast<int>(_buffer.Size() / sizeof(wchar_t)) - 1;
+}
+
+void UnicodeMemBuf::SetLength(int n)
+{
+    if (n < 0)
+        n = 0;
+    _buffer.SetSize((static_cast<size_t>(n) + 1) * sizeof(wchar_t));
+    Begin()[n] = 0;
+}
+
+void UnicodeMemBuf::Append(const wchar_t* text, int n)
+{
+    // A buffer that never held text has no terminator to write over: appending assigns.
+    if (_buffer.Size() == 0) {
+        Assign(text, n);
+        return;
+    }
+    if (n <= 0 || !text)
+        return;
+    int old = Length();
+    bool inside = _buffer.InRange(text, static_cast<size_t>(n) * sizeof(wchar_t));
+    size_t offset = inside ? static_cast<size_t>(reinterpret_cast<const unsigned char*>(text) - _buffer.Data()) : 0;
+    SetLength(old + n);
+    if (inside)
+        text = reinterpret_cast<const wchar_t*>(_buffer.Data() + offset);
+    memmove(Begin() + old, text, static_cast<size_t>(n) * sizeof(wchar_t));
+    Begin()[old + n] = 0;
+}
+
+bool UnicodeMemBuf::operator==(const wchar_t* text) const
+{
+    const wchar_t* mine = _buffer.Size() ? Begin() : L"";
+    return wcscmp(mine, text ? text : L"") == 0;
+}
+
+long UnicodeMemBuf::AsInteger(const wchar_t* text)
+{
+    return text ? wcstol(text, nullptr, 0) : 0;
+}
+
+double UnicodeMemBuf::AsDouble(const wchar_t* text)
+{
+    return text ? wcstod(text, nullptr) : 0.0;
 }
 
 // ---------------------------------------------------------------------------------------------

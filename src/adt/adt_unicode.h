@@ -3,6 +3,7 @@
 // text, the case rules of the case-insensitive comparisons (ASCII and Russian), and the marked
 // UTF-8 form used to store "Utf8" strings (Ansi when it round-trips, else 0x07 0x0B + UTF-8).
 
+#include "adt/adt_membuf.h"
 #include "adt/adt_strings.h"
 
 #include <cstddef>
@@ -152,6 +153,42 @@ private:
     }
 
     wchar_t* _str;
+};
+
+// Wide characters followed by a zero, held in a MemoryBuffer. A default one holds no bytes at
+// all (length -1) until something is assigned.
+class UnicodeMemBuf {
+public:
+    UnicodeMemBuf() noexcept = default;
+    UnicodeMemBuf(const char* ansi) { Assign(ansi); }
+    UnicodeMemBuf(const wchar_t* text) { Assign(text); }
+    UnicodeMemBuf(const wchar_t* text, int n) { Assign(text, n); }
+    UnicodeMemBuf(const UnicodeMemBuf& other) { _buffer.Assign(other._buffer.Data(), other._buffer.Size()); }
+    UnicodeMemBuf& operator=(const UnicodeMemBuf& other)
+    {
+        if (this != &other)
+            _buffer.Assign(other._buffer.Data(), other._buffer.Size());
+        return *this;
+    }
+
+    void Assign(const char* ansi);
+    void Assign(const wchar_t* text);
+    void Assign(const wchar_t* text, int n);
+    int Length() const;
+    void SetLength(int n);
+    void Append(const wchar_t* text, int n);
+
+    wchar_t* Begin() noexcept { return reinterpret_cast<wchar_t*>(_buffer.Data()); }
+    const wchar_t* Begin() const noexcept { return reinterpret_cast<const wchar_t*>(_buffer.Data()); }
+    operator const wchar_t*() const noexcept { return Begin(); }
+    bool operator==(const wchar_t* text) const;
+    bool operator==(const UnicodeMemBuf& other) const { return *this == other.Begin(); }
+
+    static long AsInteger(const wchar_t* text);
+    static double AsDouble(const wchar_t* text);
+
+private:
+    MemoryBuffer _buffer;
 };
 
 void Utf8LongStringToAnsiLongString(const LongString& utf8, LongString& ansi);

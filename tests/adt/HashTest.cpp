@@ -84,6 +84,35 @@ TEST(HashList, GrowsAtTwoItemsPerChain)
     EXPECT_EQ(deleted, 59);
 }
 
+namespace {
+
+// Keeps its hash, so lookups compare hashes before texts.
+struct NamedEntry : adt::HashListItem {
+    using KeyType = adt::LongString;
+    explicit NamedEntry(const char* name) : name(name), hash(adt::StringHashCode(name)) {}
+    uint32_t HashCode() const override { return hash; }
+    static uint32_t KeyHashCode(const adt::LongString& k) { return adt::StringHashCode(k.c_str()); }
+    bool EqualsKey(const adt::LongString& k, uint32_t keyHash) const { return hash == keyHash && name.Equals(k); }
+    adt::LongString name;
+    uint32_t hash;
+};
+
+} // namespace
+
+TEST(HashList, ItemsMayCompareTheKeyHashFirst)
+{
+    adt::HashList<NamedEntry> list;
+    list.Insert(new NamedEntry("alpha"));
+    list.Insert(new NamedEntry("beta"));
+    ASSERT_NE(list.FindKey(adt::LongString("beta")), nullptr);
+    EXPECT_EQ(list.FindKey(adt::LongString("gamma")), nullptr);
+    NamedEntry* beta = list.UnlinkKey(adt::LongString("beta"));
+    ASSERT_NE(beta, nullptr);
+    EXPECT_STREQ(beta->name.c_str(), "beta");
+    delete beta;
+    EXPECT_EQ(list.Count(), 1);
+}
+
 TEST(HashList, HitMovesToTheFrontOfItsChain)
 {
     int deleted = 0;

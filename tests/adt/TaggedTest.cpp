@@ -1,3 +1,4 @@
+#include "adt/adt_date.h"
 #include "adt/adt_tagged.h"
 #include "adt/adt_unicode.h"
 
@@ -135,6 +136,7 @@ TEST(TaggedFormat, TypedValuesRoundTripThroughEveryReader)
     w.PutUtf8(8, LongString("Привет, мир"));
     w.PutRaw(9, std::string(5000, 'q').data(), 5000);
     w.PutUnicodeUtf8(10, LongString("aЖ€"));
+    w.Put(11, DateTime(45000.25));
     Bytes bytes = contentOf(w);
 
     for (const ReaderCase& rc : readerCases()) {
@@ -168,6 +170,8 @@ TEST(TaggedFormat, TypedValuesRoundTripThroughEveryReader)
         r->Get(big);
         ASSERT_EQ(r->NextTag(), 10);
         r->GetUnicodeAsUtf8(wide);
+        DateTime when;
+        r->Get(11, when);
         EXPECT_EQ(r->NextTag(), 0);
         EXPECT_EQ(r->NextTag(), 0);
 
@@ -182,6 +186,7 @@ TEST(TaggedFormat, TypedValuesRoundTripThroughEveryReader)
         EXPECT_EQ(big.Size(), 5000u);
         EXPECT_EQ(big.Data()[4999], 'q');
         EXPECT_STREQ(wide.c_str(), "aЖ€");
+        EXPECT_EQ(when.value, 45000.25);
     }
 }
 
@@ -330,6 +335,48 @@ TEST(TaggedFormat, Utf8StringForms)
     LongString s("x");
     r.GetUtf8(s);
     EXPECT_TRUE(s.IsEmpty());
+}
+
+// The stored form must be exactly the code page's marked form, however the
+// writer and reader get there.
+TEST(TaggedFormat, Utf8FormsMatchTheCodePageConversions)
+{
+    std::string all;
+    for (int b = 1; b < 256; ++b)
+        all += static_cast<char>(b);
+    const std::string texts[] = {
+        "Ёлка ёж №5 € „кавычки“ — тире…", "日本語", "mixed Ж and 中", std::string("\xEF\xBF\xBD"),
+        std::string("\x80 stray"), std::string("cut \xD0"), std::string("over\xC0\x80long"),
+        std::string("nul\0inside Ж", 14), std::string(300, 'z') + "Ж", std::string(1100, 'y') + "Ж", all,
+    };
+    for (const std::string& t : texts) {
+        LongString text(t.data(), static_cast<int>(t.size()));
+        LongString expected;
+        ConvertToBomUtf8(text, expected);
+        MemoryTaggedWriter w;
+        w.PutUtf8(1, text);
+        Bytes bytes = contentOf(w);
+        TaggedBufferReader r(bytes.data(), bytes.size());
+        LongString stored;
+        r.GetAnsi(1, stored);
+        EXPECT_EQ(std::string(stored.c_str(), stored.Length()), std::string(expected.c_str(), expected.Length())) << t;
+    }
+    // Every code-page byte, alone and in a long text, reads as the conversion gives it.
+    for (size_t len : {1u, 255u, 600u}) {
+        for (int first = 0; first < 256; first += len == 1 ? 1 : 256) {
+            std::string payload;
+            for (size_t i = 0; i < len; ++i)
+                payload += static_cast<char>(first + i);
+            MemoryTaggedWriter w;
+            w.PutRaw(2, payload.data(), payload.size());
+            Bytes bytes = contentOf(w);
+            TaggedBufferReader r(bytes.data(), bytes.size());
+            LongString got, expected;
+            r.GetUtf8(2, got);
+            AnsiStringViewToUtf8LongString(StringView(payload.data(), payload.size()), expected);
+            ASSERT_EQ(std::string(got.c_str(), got.Length()), std::string(expected.c_str(), expected.Length())) << first;
+        }
+    }
 }
 
 TEST(TaggedFormat, ConditionalAndAnsiPuts)

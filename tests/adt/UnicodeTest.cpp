@@ -243,3 +243,40 @@ TEST(StringConversions, MarkedStorageForm)
     EXPECT_EQ(bytes(back), "\xC6");
     EXPECT_FALSE(adt::IsBomUtf8(nullptr));
 }
+
+TEST(UnicodeMemBuf, HoldsZeroTerminatedWideText)
+{
+    adt::UnicodeMemBuf empty;
+    EXPECT_EQ(empty.Length(), -1);
+    EXPECT_TRUE(empty == L"");
+    empty.Assign("");
+    EXPECT_EQ(empty.Length(), 0);
+
+    adt::UnicodeMemBuf ansi("a\xC6");
+    ASSERT_EQ(ansi.Length(), 2);
+    EXPECT_EQ(ansi.Begin()[1], 0x416);
+    EXPECT_EQ(ansi.Begin()[2], 0);
+
+    adt::UnicodeMemBuf padded(L"ab", 4);
+    EXPECT_EQ(padded.Length(), 4);
+    EXPECT_TRUE(padded == L"ab");
+    padded.SetLength(1);
+    EXPECT_TRUE(padded == L"a");
+    padded.Append(L"xyz", 2);
+    EXPECT_TRUE(padded == L"axy");
+    padded.Append(padded.Begin(), 2); // from its own text
+    EXPECT_TRUE(padded == L"axyax");
+    adt::UnicodeMemBuf copy(padded);
+    EXPECT_TRUE(copy == padded);
+    copy.Assign(copy.Begin() + 1);
+    EXPECT_TRUE(copy == L"xyax");
+
+    adt::UnicodeMemBuf fresh;
+    fresh.Append(L"hi", 2);
+    EXPECT_TRUE(fresh == L"hi");
+
+    EXPECT_EQ(adt::UnicodeMemBuf::AsInteger(L"0x1F"), 31);
+    EXPECT_EQ(adt::UnicodeMemBuf::AsInteger(L"017"), 15);
+    EXPECT_EQ(adt::UnicodeMemBuf::AsInteger(L"42z"), 42);
+    EXPECT_DOUBLE_EQ(adt::UnicodeMemBuf::AsDouble(L"2.5"), 2.5);
+}

@@ -115,8 +115,21 @@ TEST(PuttyAes, Sp80038aVectors)
     EXPECT_EQ(hex(runCipher(&ssh_aes128_sdctr, key, ctrIv, ctr, false)), hex(plain));
 }
 
-// Every key size, several lengths and call splits, against OpenSSL.
-TEST(PuttyAes, ModesMatchOpensslInAnySplit)
+// Every key size, several lengths and call splits, against OpenSSL, with
+// each bulk width this processor has (and none).
+class PuttyAesWidths : public ::testing::TestWithParam<unsigned> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() > aes_wide_blocks())
+            GTEST_SKIP() << "processor lacks the " << GetParam() << "-block form";
+        aes_wide_limit_blocks(GetParam());
+    }
+    void TearDown() override { aes_wide_limit_blocks(32); }
+};
+INSTANTIATE_TEST_SUITE_P(Bulk, PuttyAesWidths, ::testing::Values(0u, 16u, 32u));
+
+TEST_P(PuttyAesWidths, ModesMatchOpensslInAnySplit)
 {
     struct Mode {
         const cipher_vtable *alg;
@@ -128,7 +141,7 @@ TEST(PuttyAes, ModesMatchOpensslInAnySplit)
     };
     for (const Mode &m : modes) {
         Bytes key = randomBytes(m.alg->padded_key_bytes, 7), iv = randomBytes(16, 8);
-        for (size_t blocks : {0, 1, 3, 4, 5, 8, 13}) {
+        for (size_t blocks : {0, 1, 3, 4, 5, 8, 13, 16, 21, 40}) {
             Bytes data = randomBytes(16 * blocks, 9 + (unsigned)blocks);
             Bytes expected = opensslCrypt(m.ossl(), true, key, iv, data);
             ASSERT_EQ(runCipher(m.alg, key, iv, data, true), expected) << m.alg->text_name << blocks;
@@ -229,6 +242,44 @@ TEST(PuttyGcm, GhashPublishedVector)
     EXPECT_EQ(hex(out, 16), "f38cbb1ad69223dcc3457ae5b6b0f885");
 }
 
+// SP 800-38D's test cases 3 and 4, assembled from this code's pieces: the
+// counter keystream of the GCM record (block 1 masks the tag) and GHASH.
+TEST(PuttyGcm, PublishedVectorsFromParts)
+{
+    Bytes key = unhex("feffe9928665731c6d6a8f9467308308"), iv = unhex("cafebabefacedbaddecaf888");
+    Bytes plain = unhex("d9313225f88406e5a55909c5aff5269a86a7a9531534f7da2e4c303d8a318a72"
+                        "1c3c0c95956809532fcf0e2449a6b525b16aedf5aa0de657ba637b391aafd255");
+    Bytes cipher = unhex("42831ec2217774244b7221b784d0d49ce3aa212f2c02a4e035c17e2329aca12e"
+                         "21d514b25466931c7d8f6a5aac84aa051ba30b396a0aac973d58e091473f5985");
+    struct {
+        size_t len;
+        std::string aad, tag;
+    } cases[] = {
+        {64, "", "4d5c2af327cd64a62cf35abd2ba6fab4"},
+        {60, "feedfacedeadbeeffeedfacedeadbeefabaddad2", "5bc94fbc3221a5db94fae95ae7121a47"},
+    };
+    for (const auto &tc : cases) {
+        cipher_object *c = ssh_cipher_new(&ssh_aes128_gcm);
+        ssh_cipher_setkey(c, key.data());
+        ssh_cipher_setiv(c, iv.data());
+        unsigned char h[16] = {0}, mask[16] = {0};
+        ((const aes_impl_extra *)ssh_cipher_alg(c)->extra)->encrypt_ecb_block(c, h);
+        ssh_cipher_encrypt(c, mask, 16);
+        Bytes data(plain.begin(), plain.begin() + tc.len);
+        data.resize(64, 0);  // the record takes whole blocks
+        ssh_cipher_encrypt(c, data.data(), 64);
+        data.resize(tc.len);
+        ssh_cipher_free(c);
+        EXPECT_EQ(data, Bytes(cipher.begin(), cipher.begin() + tc.len));
+
+        Bytes aad = unhex(tc.aad);
+        unsigned char tag[16];
+        gcm_ghash(h, pl(aad), pl(data), tag);
+        memxor(tag, tag, mask, 16);
+        EXPECT_EQ(hex(tag, 16), tc.tag);
+    }
+}
+
 TEST(PuttyGcm, CounterBlocks)
 {
     Bytes key = randomBytes(16, 11), iv = unhex("0102030405060708090a0b0c");
@@ -249,7 +300,7 @@ TEST(PuttyGcm, CounterBlocks)
 
 // The SSH construction against OpenSSL's GCM: 12-byte nonce from the IV, the
 // 4-byte length as associated data, tag over the rest.
-TEST(PuttyGcm, SshConstructionMatchesOpenssl)
+TEST_P(PuttyAesWidths, GcmSshConstructionMatchesOpenssl)
 {
     for (const cipher_vtable *alg : {&ssh_aes128_gcm, &ssh_aes256_gcm}) {
         Bytes key = randomBytes(alg->padded_key_bytes, 21), iv = randomBytes(12, 22);
@@ -268,7 +319,7 @@ TEST(PuttyGcm, SshConstructionMatchesOpenssl)
                 for (int i = 11; i >= 4 && ++nonce[i] == 0; i--) {
                 }
             }
-            Bytes packet = randomBytes(4 + 16 * (seq + 1), 30 + seq), sent = packet;
+            Bytes packet = randomBytes(4 + 16 * (seq == 1 ? 40 : seq + 1), 30 + seq), sent = packet;
             ssh_cipher_encrypt_length(c, sent.data(), 4, seq);
             ssh_cipher_encrypt(c, sent.data() + 4, (int)sent.size() - 4);
             ssh2_mac_start(m);

@@ -1,6 +1,8 @@
 // Allocation, buffers, sinks and sources of the cryptographic code.
 #include "putty/misc.h"
 
+#include "adt/adt_exception.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -16,7 +18,7 @@ void expectOutOfMemory(void (*fn)())
     try {
         fn();
         FAIL() << "no exception";
-    } catch (const std::exception &e) {
+    } catch (const adt::Exception &e) {
         EXPECT_STREQ(e.what(), "eddsa: out of memory");
     }
 }

@@ -20,3 +20,13 @@ extern const aes_impl_extra aes128_sw_extra, aes192_sw_extra, aes256_sw_extra;
 // whole blocks, then the bit lengths), as GCM defines it.
 void gcm_ghash(const uint8_t *hkey, ptrlen aad, ptrlen ct, uint8_t *out);
 extern const ssh2_macalg ssh2_aesgcm_mac_sw;
+
+// The wide bulk forms: aes_wide_blocks() blocks per call (0 when the
+// processor has neither AVX2 nor AVX-512), with the keys in their layout.
+unsigned aes_wide_blocks(void);
+// Caps the width (32, 16, or 0 for none), so tests can reach every form
+// this processor runs.
+void aes_wide_limit_blocks(unsigned limit);
+void aes_wide_key_setup(uint8_t (*rk_wide)[8][16], const aes_sliced_key *sk);
+void aes_wide_encrypt(uint8_t *out, const uint8_t *in, const uint8_t (*rk)[8][16], unsigned rounds);
+void aes_wide_decrypt(uint8_t *out, const uint8_t *in, const uint8_t (*rk)[8][16], unsigned rounds);

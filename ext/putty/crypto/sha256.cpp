@@ -38,7 +38,7 @@ static inline uint32_t ror32(uint32_t x, int n) { return (x >> n) | (x << (32 - 
         h = t1 + t2;                                                                               \
     } while (0)
 
-static void sha256_sw_block(uint32_t *core, const unsigned char *block)
+static void sha256_sw_block_one(uint32_t *core, const unsigned char *block)
 {
     uint32_t w[64];
     for (int t = 0; t < 16; t++)
@@ -63,10 +63,17 @@ static void sha256_sw_block(uint32_t *core, const unsigned char *block)
     smemclr(w, sizeof(w));
 }
 
+static void sha256_sw_blocks(uint32_t *core, const unsigned char *blocks, size_t n)
+{
+    for (; n > 0; n--, blocks += 64)
+        sha256_sw_block_one(core, blocks);
+}
+
 // The state is kept as the standard's eight words; the accelerated block
-// function rearranges it into the instructions' ABEF/CDGH form per call.
-__attribute__((target("sha,sse4.1,ssse3"))) static void sha256_ni_block(uint32_t *core,
-                                                                          const unsigned char *block)
+// function rearranges it into the instructions' ABEF/CDGH form once per call.
+__attribute__((target("sha,sse4.1,ssse3"))) static void sha256_ni_blocks(uint32_t *core,
+                                                                           const unsigned char *block,
+                                                                           size_t nblocks)
 {
     const __m128i bswap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
     __m128i dcba = _mm_loadu_si128((const __m128i *)core);
@@ -75,26 +82,29 @@ __attribute__((target("sha,sse4.1,ssse3"))) static void sha256_ni_block(uint32_t
     __m128i efgh = _mm_shuffle_epi32(hgfe, 0x1B);
     __m128i abef = _mm_alignr_epi8(cdab, efgh, 8);
     __m128i cdgh = _mm_blend_epi16(efgh, cdab, 0xF0);
-    const __m128i abef_save = abef, cdgh_save = cdgh;
 
     __m128i m[4];
-    for (int i = 0; i < 4; i++)
-        m[i] = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i *)(block + 16 * i)), bswap);
+    for (; nblocks > 0; nblocks--, block += 64) {
+        const __m128i abef_save = abef, cdgh_save = cdgh;
+        for (int i = 0; i < 4; i++)
+            m[i] = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i *)(block + 16 * i)), bswap);
 
-    for (int g = 0; g < 16; g++) {
-        __m128i msg = _mm_add_epi32(m[g & 3],
-                                    _mm_load_si128((const __m128i *)(sha256_round_constants + 4 * g)));
-        cdgh = _mm_sha256rnds2_epu32(cdgh, abef, msg);
-        abef = _mm_sha256rnds2_epu32(abef, cdgh, _mm_shuffle_epi32(msg, 0x0E));
-        if (g < 12) {
-            __m128i w7 = _mm_alignr_epi8(m[(g + 3) & 3], m[(g + 2) & 3], 4);
-            __m128i t = _mm_add_epi32(_mm_sha256msg1_epu32(m[g & 3], m[(g + 1) & 3]), w7);
-            m[g & 3] = _mm_sha256msg2_epu32(t, m[(g + 3) & 3]);
+#pragma GCC unroll 16
+        for (int g = 0; g < 16; g++) {
+            __m128i msg = _mm_add_epi32(m[g & 3],
+                                        _mm_load_si128((const __m128i *)(sha256_round_constants + 4 * g)));
+            cdgh = _mm_sha256rnds2_epu32(cdgh, abef, msg);
+            abef = _mm_sha256rnds2_epu32(abef, cdgh, _mm_shuffle_epi32(msg, 0x0E));
+            if (g < 12) {
+                __m128i w7 = _mm_alignr_epi8(m[(g + 3) & 3], m[(g + 2) & 3], 4);
+                __m128i t = _mm_add_epi32(_mm_sha256msg1_epu32(m[g & 3], m[(g + 1) & 3]), w7);
+                m[g & 3] = _mm_sha256msg2_epu32(t, m[(g + 3) & 3]);
+            }
         }
-    }
 
-    abef = _mm_add_epi32(abef, abef_save);
-    cdgh = _mm_add_epi32(cdgh, cdgh_save);
+        abef = _mm_add_epi32(abef, abef_save);
+        cdgh = _mm_add_epi32(cdgh, cdgh_save);
+    }
     __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
     __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
     _mm_storeu_si128((__m128i *)core, _mm_blend_epi16(feba, dchg, 0xF0));
@@ -117,10 +127,19 @@ bool cpu_has_sha_ni(void)
 
 typedef sha_object<uint32_t, 8, 64> sha256_state;
 
-template <void (*BLOCK)(uint32_t *, const unsigned char *)> struct sha256_impl {
+template <void (*BLOCKS)(uint32_t *, const unsigned char *, size_t)> struct sha256_impl {
     static void block_write(sha256_state *s, const unsigned char *data, size_t len)
     {
         while (len > 0) {
+            if (s->used == 0 && len >= 64) {
+                // Whole blocks straight from the input, without a copy.
+                size_t n = len / 64;
+                BLOCKS(s->h, data, n);
+                s->lenlo += 64 * n;
+                data += 64 * n;
+                len -= 64 * n;
+                continue;
+            }
             size_t chunk = 64 - s->used;
             if (chunk > len)
                 chunk = len;
@@ -131,7 +150,7 @@ template <void (*BLOCK)(uint32_t *, const unsigned char *)> struct sha256_impl {
             len -= chunk;
             if (s->used == 64) {
                 s->used = 0;
-                BLOCK(s->h, s->block);
+                BLOCKS(s->h, s->block, 1);
             }
         }
     }
@@ -183,8 +202,8 @@ template <void (*BLOCK)(uint32_t *, const unsigned char *)> struct sha256_impl {
     }
 };
 
-typedef sha256_impl<sha256_sw_block> sha256_sw;
-typedef sha256_impl<sha256_ni_block> sha256_ni;
+typedef sha256_impl<sha256_sw_blocks> sha256_sw;
+typedef sha256_impl<sha256_ni_blocks> sha256_ni;
 
 static bool sha256_sw_available(void) { return true; }
 

@@ -82,6 +82,16 @@ typedef sha_object<uint64_t, 8, 128> sha512_sw;
 static void sha512_block_write(sha512_sw *s, const unsigned char *data, size_t len)
 {
     while (len > 0) {
+        if (s->used == 0 && len >= 128) {
+            // Whole blocks straight from the input, without a copy.
+            sha512_block(s->h, data);
+            uint64_t oldlo = s->lenlo;
+            s->lenlo += 1024;
+            s->lenhi += s->lenlo < oldlo;
+            data += 128;
+            len -= 128;
+            continue;
+        }
         size_t chunk = 128 - s->used;
         if (chunk > len)
             chunk = len;

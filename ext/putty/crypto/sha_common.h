@@ -28,11 +28,13 @@ static inline ssh_hash *sha_select_from(const ssh_hashalg *const *list)
 {
     for (size_t i = 0; list[i]; i++) {
         const sha_impl_extra *extra = (const sha_impl_extra *)list[i]->extra;
-        if (!extra->cache->check_done) {
-            extra->cache->is_available = extra->check_available();
-            extra->cache->check_done = true;
+        // The check is pure, so two threads filling the cache at once store
+        // the same answer; the atomics only order the two stores.
+        if (!__atomic_load_n(&extra->cache->check_done, __ATOMIC_ACQUIRE)) {
+            __atomic_store_n(&extra->cache->is_available, extra->check_available(), __ATOMIC_RELAXED);
+            __atomic_store_n(&extra->cache->check_done, true, __ATOMIC_RELEASE);
         }
-        if (extra->cache->is_available)
+        if (__atomic_load_n(&extra->cache->is_available, __ATOMIC_RELAXED))
             return ssh_hash_new(list[i]);
     }
     return nullptr;

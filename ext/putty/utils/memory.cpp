@@ -2,24 +2,14 @@
 // constant-time comparison.
 #include "putty/misc.h"
 
+#include "adt/adt_exception.h"
+
 #include <cassert>
 #include <cstdlib>
-#include <stdexcept>
-
-static void default_out_of_memory(const char *text)
-{
-    throw std::runtime_error(text);
-}
-
-out_of_memory_hook_fn out_of_memory_hook = default_out_of_memory;
 
 void out_of_memory(void)
 {
-    out_of_memory_hook_fn hook = out_of_memory_hook ? out_of_memory_hook : default_out_of_memory;
-    hook(OUT_OF_MEMORY_TEXT);
-    // A hook must not return; fall back to the default if one does.
-    default_out_of_memory(OUT_OF_MEMORY_TEXT);
-    abort();
+    throw adt::Exception("eddsa: out of memory");
 }
 
 void *safemalloc(size_t factor1, size_t factor2, size_t addend)
@@ -117,7 +107,17 @@ bool smemeq(const void *av, const void *bv, size_t len)
 
 void memxor(unsigned char *out, const unsigned char *a, const unsigned char *b, size_t len)
 {
-    for (size_t i = 0; i < len; i++)
+    // Word at a time; memcpy keeps it safe for any alignment and for out
+    // being the same buffer as a or b.
+    size_t i = 0;
+    for (; i + 8 <= len; i += 8) {
+        uint64_t x, y;
+        memcpy(&x, a + i, 8);
+        memcpy(&y, b + i, 8);
+        x ^= y;
+        memcpy(out + i, &x, 8);
+    }
+    for (; i < len; i++)
         out[i] = a[i] ^ b[i];
 }
 

@@ -1,0 +1,35 @@
+// A valuator drawn as a track with a movable knob.
+#pragma once
+
+#include <FL/Fl_Valuator.H>
+
+#define FL_VERT_SLIDER 0
+#define FL_HOR_SLIDER 1
+#define FL_VERT_FILL_SLIDER 2
+#define FL_HOR_FILL_SLIDER 3
+#define FL_VERT_NICE_SLIDER 4
+#define FL_HOR_NICE_SLIDER 5
+
+class Fl_Slider : public Fl_Valuator {
+  float slider_size_;
+  uchar slider_;
+  void _Fl_Slider();
+  void draw_bg(int X, int Y, int W, int H);
+
+ protected:
+  void draw(int X, int Y, int W, int H);
+  int handle(int event, int X, int Y, int W, int H);
+  void draw() override;
+
+ public:
+  int handle(int event) override;
+  Fl_Slider(int X, int Y, int W, int H, const char* L = nullptr);
+  Fl_Slider(uchar t, int X, int Y, int W, int H, const char* L);
+
+  int scrollvalue(int pos, int size, int first, int total);
+  void bounds(double a, double b);
+  float slider_size() const { return slider_size_; }
+  void slider_size(double v);
+  Fl_Boxtype slider() const { return (Fl_Boxtype)slider_; }
+  void slider(Fl_Boxtype c) { slider_ = (uchar)c; }
+};
