@@ -81,6 +81,7 @@ bool WebCustomFormatMap::loadMapFrom(adt::StringView text)
         if (c == '"') {
             switch (state) {
             case Outside:
+            case PairDone:
                 current.Clear();
                 state = InKey;
                 break;
