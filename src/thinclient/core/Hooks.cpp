@@ -2,6 +2,7 @@
 
 #include "core/Constants.h"
 
+#include "adt/adt_date.h"
 #include "adt/adt_log.h"
 #include "adt/adt_unicode.h"
 
@@ -28,38 +29,17 @@ void defaultErrorDialog(const char* text, const char* detail, bool)
 
 void defaultSetApplicationExitCode(int) {}
 
-// Civil date of a day count from 30 December 1899 (proleptic Gregorian).
-void civilFromDays(long z, int& y, int& m, int& d)
-{
-    z += 719468 - 25569; // counted from 0000-03-01, years starting in March
-    long era = (z >= 0 ? z : z - 146096) / 146097;
-    long doe = z - era * 146097;
-    long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    long mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
-}
-
 adt::LongString defaultDateTimeToString(double value)
 {
     if (!std::isfinite(value))
         return adt::LongString();
-    double days = std::floor(value);
-    long ms = std::lround((value - days) * 86400000.0);
-    if (ms >= 86400000) {
-        days += 1;
-        ms -= 86400000;
-    }
-    int y, m, d;
-    civilFromDays(static_cast<long>(days), y, m, d);
+    adt::TimeInfo t;
+    adt::DateTime(value).Decode(&t);
     char text[64];
-    int secs = static_cast<int>(ms / 1000);
-    if (secs == 0)
-        snprintf(text, sizeof text, "%02d.%02d.%d", d, m, y);
+    if (t.hour == 0 && t.min == 0 && t.sec == 0)
+        snprintf(text, sizeof text, "%02d.%02d.%d", t.day, t.month, t.year);
     else
-        snprintf(text, sizeof text, "%02d.%02d.%d %02d:%02d:%02d", d, m, y, secs / 3600, secs / 60 % 60, secs % 60);
+        snprintf(text, sizeof text, "%02d.%02d.%d %02d:%02d:%02d", t.day, t.month, t.year, t.hour, t.min, t.sec);
     return adt::LongString(text);
 }
 
