@@ -1,5 +1,7 @@
 #include "core/Strings.h"
 
+#include "support/FakeClock.h"
+
 #include "adt/adt_exception.h"
 #include "adt/adt_unicode.h"
 
@@ -223,4 +225,14 @@ TEST(Strings, DatesAndTimes)
     EXPECT_DOUBLE_EQ(d, 36526.5);
     EXPECT_FALSE(core::tryStringToDateTime("32.01.2000", d));
     EXPECT_EQ(d, 0);
+}
+
+TEST(Strings, FileNameOfTheCurrentTime)
+{
+    velt::test::FakeClock clock;
+    clock.setLocalTime(2024, 3, 5, 9, 15, 2);
+    adt::StringBuffer name;
+    name << "report-";
+    core::currentDateTimeToFileName(name);
+    EXPECT_STREQ(name.c_str(), "report-2024-03-05-091502");
 }

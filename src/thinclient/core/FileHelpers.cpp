@@ -5,6 +5,7 @@
 #include "core/UserUiSettings.h"
 
 #include "adt/adt_exception.h"
+#include "adt/adt_file.h"
 #include "adt/adt_filepath.h"
 #include "adt/adt_hashtab.h"
 #include "adt/adt_log.h"
@@ -194,8 +195,7 @@ void modifyInvalidPathChars(char* fileName)
 
 bool isFilePathExists(const char* path)
 {
-    struct stat st;
-    return path && stat(path, &st) == 0;
+    return path && adt::File::IsExists(path);
 }
 
 adt::LongString encodePathForOS(const adt::LongString& path)
