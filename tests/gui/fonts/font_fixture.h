@@ -14,8 +14,12 @@ namespace velt::test {
 // The program folder of the build: settings/fonts holds the built-in fonts.
 inline std::string buildRoot()
 {
+#ifdef VELT_TEST_BINARY_DIR
+    return VELT_TEST_BINARY_DIR;
+#else
     const char* b = getenv("VELT_BINARY_DIR");
     return b ? b : ".";
+#endif
 }
 
 inline std::string builtinFont(const char* name) { return buildRoot() + "/settings/fonts/" + name; }
