@@ -273,6 +273,7 @@ class Font : public adt::HashListItem {
 
 class FontCache {
  public:
+  FontCache();
   // Number of the font for a request, created when missing.
   int getFontHandle(const gui::FontDesc& desc, bool* pending = nullptr);
   Font* getFont(const gui::FontDesc& desc);

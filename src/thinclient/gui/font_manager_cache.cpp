@@ -168,6 +168,10 @@ SDL_Surface* Font::createSurface(const adt::LongString& text, unsigned colour, g
 
 // The cache
 
+// Fonts remove their polls when they go, so the toolkit's timer storage must
+// outlive the cache: touching it first makes it go last.
+FontCache::FontCache() { Fl::has_timeout(nullptr, nullptr); }
+
 Font* FontCache::create(const FontHandle& handle, const FontFileType::Desc& desc) {
   Font* f = new Font((int)byNumber.count(), handle, desc);
   fonts.Insert(f);
