@@ -14,8 +14,6 @@ char fl_draw_shortcut = 0;
 
 namespace {
 
-constexpr int MAXBUF = 1024;
-
 // One growable expansion buffer; the plain and the symbol routines each own one.
 struct ExpandBuffer {
   char* data = nullptr;
@@ -139,8 +137,7 @@ bool line_ends_text(const char* e, bool symbols) { return !*e || (symbols && *e 
 void layout(const char* str, int x, int y, int w, int h, Fl_Align align, void (*callthis)(const char*, int, int, int),
             bool symbols) {
   ExpandBuffer& owner = symbols ? symbol_buffer : plain_buffer;
-  char stack[MAXBUF];
-  char* buf = stack;
+  char* buf = nullptr;
   int buflen = 0;
   double width = 0;
   Symbols sym;
@@ -149,7 +146,7 @@ void layout(const char* str, int x, int y, int w, int h, Fl_Align align, void (*
   int lines = 0;
   if (str) {
     for (const char* p = str; p;) {
-      const char* e = expand_text(owner, p, buf, MAXBUF, w - sym.total(), buflen, width, align & FL_ALIGN_WRAP, symbols);
+      const char* e = expand_text(owner, p, buf, 0, w - sym.total(), buflen, width, align & FL_ALIGN_WRAP, symbols);
       lines++;
       if (line_ends_text(e, symbols)) break;
       p = e;
@@ -172,7 +169,7 @@ void layout(const char* str, int x, int y, int w, int h, Fl_Align align, void (*
     for (const char* p = str;; ypos += height) {
       const char* e = "";
       if (lines > 1)
-        e = expand_text(owner, p, buf, MAXBUF, w - sym.total(), buflen, width, align & FL_ALIGN_WRAP, symbols);
+        e = expand_text(owner, p, buf, 0, w - sym.total(), buflen, width, align & FL_ALIGN_WRAP, symbols);
       if (width > symoffset) symoffset = (int)(width + 0.5);
       int xpos;
       if (align & FL_ALIGN_LEFT)
