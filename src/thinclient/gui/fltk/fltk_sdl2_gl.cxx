@@ -13,6 +13,7 @@
 #include "adt/adt_exception.h"
 #include "adt/adt_log.h"
 #include "adt/adt_strings.h"
+#include "gui_memory_stream.h"
 #include "gui_system.h"
 
 // ---------------------------------------------------------------------------
@@ -1038,59 +1039,18 @@ void screenUnsafeGetRGBAPixels(int x, int y, int w, int h, unsigned char* out) {
   free(device);
 }
 
-namespace {
-
-// A stream that appends to a growing buffer, so that no PNG is too large.
-Sint64 bufferSize(SDL_RWops* rw) { return (Sint64)((adt::MemoryBuffer*)rw->hidden.unknown.data1)->Size(); }
-Sint64 bufferSeek(SDL_RWops* rw, Sint64 offset, int whence) {
-  // PNG encoding only appends; the position is the end.
-  (void)offset;
-  (void)whence;
-  return bufferSize(rw);
-}
-size_t bufferRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
-size_t bufferWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
-  ((adt::MemoryBuffer*)rw->hidden.unknown.data1)->Append(data, size * count);
-  return count;
-}
-int bufferClose(SDL_RWops* rw) {
-  SDL_FreeRW(rw);
-  return 0;
-}
-
-SDL_RWops* bufferStream(adt::MemoryBuffer& buffer) {
-  SDL_RWops* rw = SDL_AllocRW();
-  if (!rw) return nullptr;
-  rw->size = bufferSize;
-  rw->seek = bufferSeek;
-  rw->read = bufferRead;
-  rw->write = bufferWrite;
-  rw->close = bufferClose;
-  rw->type = SDL_RWOPS_UNKNOWN;
-  rw->hidden.unknown.data1 = &buffer;
-  return rw;
-}
-
-}  // namespace
-
 void screenGetRGBPixels(int x, int y, int w, int h, adt::MemoryBuffer& out) {
   out.Clear();
   if (w <= 0 || h <= 0) return;
-  size_t bytes = (size_t)w * h * 4;
-  unsigned char* pixels = (unsigned char*)malloc(bytes);
-  if (!pixels) return;
-  screenUnsafeGetRGBAPixels(x, y, w, h, pixels);
-  // GL gives the bottom row first; the picture wants the top row first.
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
-  if (surface) {
-    for (int row = 0; row < h; row++)
-      memcpy((unsigned char*)surface->pixels + (size_t)row * surface->pitch,
-             pixels + (size_t)(h - 1 - row) * w * 4, (size_t)w * 4);
-    adt::MemoryBuffer png;
-    if (SDL_RWops* rw = bufferStream(png)) {
-      if (IMG_SavePNG_RW(surface, rw, 1) == 0) out.MoveFrom(png);
-    }
-    SDL_FreeSurface(surface);
-  }
-  free(pixels);
+  adt::MemoryBuffer pixels;
+  pixels.SetSize((size_t)w * h * 4);
+  screenUnsafeGetRGBAPixels(x, y, w, h, pixels.Data());
+  const Uint32 r = 0xFF, g = 0xFF00, b = 0xFF0000, a = 0xFF000000;
+  gui::Surface picture;
+  picture.setImageEx(pixels.Data(), w, h, 4, &r, &g, &b, &a, true);
+  // The PNG goes into a growing buffer: a region that does not compress
+  // still gets all of its bytes.
+  adt::MemoryBuffer png;
+  SDL_RWops* rw = gui::memoryWriteStream(png);
+  if (rw && IMG_SavePNG_RW(picture.picture()->_sdl, rw, 1) == 0) out.MoveFrom(png);
 }
