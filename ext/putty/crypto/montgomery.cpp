@@ -243,6 +243,92 @@ static void monty_mul4_adx(const BignumInt *x, const BignumInt *y, const BignumI
                        "memory");
 }
 
+// Four-word modular addition and subtraction of reduced values, with the
+// carry chains and the masked correction in registers.
+struct Monty4AddFrame {
+    const BignumInt *x, *y, *n;
+    BignumInt *r;
+};
+
+static void monty_add4_asm(BignumInt *r, const BignumInt *x, const BignumInt *y, const BignumInt *n)
+{
+    Monty4AddFrame frame = {x, y, n, r};
+    Monty4AddFrame *f = &frame;
+    __asm__ volatile("mov 0(%[f]), %%rsi\n\t"
+                     "mov 8(%[f]), %%rdi\n\t"
+                     "mov 0(%%rsi), %%r8\n\t"
+                     "mov 8(%%rsi), %%r9\n\t"
+                     "mov 16(%%rsi), %%r10\n\t"
+                     "mov 24(%%rsi), %%r11\n\t"
+                     "add 0(%%rdi), %%r8\n\t"
+                     "adc 8(%%rdi), %%r9\n\t"
+                     "adc 16(%%rdi), %%r10\n\t"
+                     "adc 24(%%rdi), %%r11\n\t"
+                     "sbb %%rax, %%rax\n\t"
+                     "mov 16(%[f]), %%rdi\n\t"
+                     "mov %%r8, %%r12\n\t"
+                     "sub 0(%%rdi), %%r12\n\t"
+                     "mov %%r9, %%r13\n\t"
+                     "sbb 8(%%rdi), %%r13\n\t"
+                     "mov %%r10, %%r14\n\t"
+                     "sbb 16(%%rdi), %%r14\n\t"
+                     "mov %%r11, %%r15\n\t"
+                     "sbb 24(%%rdi), %%r15\n\t"
+                     // Borrows out exactly when there was no carry and the
+                     // subtraction borrowed: then the sum stays.
+                     "sbb $0, %%rax\n\t"
+                     "cmovc %%r8, %%r12\n\t"
+                     "cmovc %%r9, %%r13\n\t"
+                     "cmovc %%r10, %%r14\n\t"
+                     "cmovc %%r11, %%r15\n\t"
+                     "mov 24(%[f]), %%rdi\n\t"
+                     "mov %%r12, 0(%%rdi)\n\t"
+                     "mov %%r13, 8(%%rdi)\n\t"
+                     "mov %%r14, 16(%%rdi)\n\t"
+                     "mov %%r15, 24(%%rdi)\n\t"
+                     :
+                     : [f] "r"(f)
+                     : "rax", "rsi", "rdi", "r8", "r9", "r10", "r11", "r12", "r13", "r14", "r15", "cc", "memory");
+}
+
+static void monty_sub4_asm(BignumInt *r, const BignumInt *x, const BignumInt *y, const BignumInt *n)
+{
+    Monty4AddFrame frame = {x, y, n, r};
+    Monty4AddFrame *f = &frame;
+    __asm__ volatile("mov 0(%[f]), %%rsi\n\t"
+                     "mov 8(%[f]), %%rdi\n\t"
+                     "mov 0(%%rsi), %%r8\n\t"
+                     "mov 8(%%rsi), %%r9\n\t"
+                     "mov 16(%%rsi), %%r10\n\t"
+                     "mov 24(%%rsi), %%r11\n\t"
+                     "sub 0(%%rdi), %%r8\n\t"
+                     "sbb 8(%%rdi), %%r9\n\t"
+                     "sbb 16(%%rdi), %%r10\n\t"
+                     "sbb 24(%%rdi), %%r11\n\t"
+                     "sbb %%rax, %%rax\n\t"
+                     "mov 16(%[f]), %%rdi\n\t"
+                     "mov 0(%%rdi), %%r12\n\t"
+                     "mov 8(%%rdi), %%r13\n\t"
+                     "mov 16(%%rdi), %%r14\n\t"
+                     "mov 24(%%rdi), %%r15\n\t"
+                     "and %%rax, %%r12\n\t"
+                     "and %%rax, %%r13\n\t"
+                     "and %%rax, %%r14\n\t"
+                     "and %%rax, %%r15\n\t"
+                     "add %%r12, %%r8\n\t"
+                     "adc %%r13, %%r9\n\t"
+                     "adc %%r14, %%r10\n\t"
+                     "adc %%r15, %%r11\n\t"
+                     "mov 24(%[f]), %%rdi\n\t"
+                     "mov %%r8, 0(%%rdi)\n\t"
+                     "mov %%r9, 8(%%rdi)\n\t"
+                     "mov %%r10, 16(%%rdi)\n\t"
+                     "mov %%r11, 24(%%rdi)\n\t"
+                     :
+                     : [f] "r"(f)
+                     : "rax", "rsi", "rdi", "r8", "r9", "r10", "r11", "r12", "r13", "r14", "r15", "cc", "memory");
+}
+
 static bool cpu_has_mulx_adx(void)
 {
     static int known = -1;
@@ -392,7 +478,7 @@ static inline void monty_sub_words(size_t rw_runtime, BignumInt *r, const Bignum
 
 #define MONTY_FAST_WORDS 16
 
-void monty_add_into(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
+__attribute__((noinline)) static void monty_add_into_general(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
 {
     assert(r->nw == mc->rw);
     const size_t rw = mc->rw;
@@ -415,7 +501,7 @@ void monty_add_into(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
     mp_cond_sub_into(r, r, mc->modulus, (unsigned)carry | mp_cmp_hs(r, mc->modulus));
 }
 
-void monty_sub_into(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
+__attribute__((noinline)) static void monty_sub_into_general(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
 {
     assert(r->nw == mc->rw);
     const size_t rw = mc->rw;
@@ -437,6 +523,30 @@ void monty_sub_into(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
     unsigned x_below_y = 1 ^ mp_cmp_hs(x, y);
     mp_sub_into(r, x, y);
     mp_cond_add_into(r, r, mc->modulus, x_below_y);
+}
+
+// The four-word case is the hot one of the curve code: kept small, so the
+// call costs no more than the arithmetic.
+void monty_add_into(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
+{
+#ifdef HAVE_MONTY4_ADX
+    if (mc->rw == 4 && r->nw == 4 && x->nw == 4 && y->nw == 4)
+        return monty_add4_asm(r->w, x->w, y->w, mc->modulus->w);
+#endif
+    if (mc->rw == 4 && r->nw == 4 && x->nw == 4 && y->nw == 4)
+        return monty_add_words<4>(4, r->w, x->w, y->w, mc->modulus->w);
+    monty_add_into_general(mc, r, x, y);
+}
+
+void monty_sub_into(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
+{
+#ifdef HAVE_MONTY4_ADX
+    if (mc->rw == 4 && r->nw == 4 && x->nw == 4 && y->nw == 4)
+        return monty_sub4_asm(r->w, x->w, y->w, mc->modulus->w);
+#endif
+    if (mc->rw == 4 && r->nw == 4 && x->nw == 4 && y->nw == 4)
+        return monty_sub_words<4>(4, r->w, x->w, y->w, mc->modulus->w);
+    monty_sub_into_general(mc, r, x, y);
 }
 
 mp_int *monty_add(monty_context *mc, mp_int *x, mp_int *y)
