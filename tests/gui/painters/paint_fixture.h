@@ -76,17 +76,18 @@ inline adt::SharedPtr<gui::SdlSurface> shared(SDL_Surface* s)
     return adt::SharedPtr<gui::SdlSurface>(new gui::SdlSurface(s));
 }
 
-// Saves the surface over white as <VELT_SHEET_DIR>/<name>.png.
-inline void saveSheet(SDL_Surface* s, const std::string& name)
+// Saves the surface over white, enlarged `zoom` times, as
+// <VELT_SHEET_DIR>/<name>.png.
+inline void saveSheet(SDL_Surface* s, const std::string& name, int zoom = 1)
 {
     const char* dir = getenv("VELT_SHEET_DIR");
     if (!dir || !s) return;
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, s->w * zoom, s->h * zoom, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(out, nullptr, 0xFFFFFFFF);
     SDL_BlendMode mode;
     SDL_GetSurfaceBlendMode(s, &mode);
     SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
-    SDL_BlitSurface(s, nullptr, out, nullptr);
+    SDL_BlitScaled(s, nullptr, out, nullptr);
     SDL_SetSurfaceBlendMode(s, mode);
     IMG_SavePNG(out, (std::string(dir) + "/" + name + ".png").c_str());
     SDL_FreeSurface(out);
