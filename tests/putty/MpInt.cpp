@@ -304,6 +304,24 @@ TEST(Montgomery, ArithmeticAndExponentiation)
     BN_CTX_free(ctx);
 }
 
+TEST(Montgomery, PublicExponentAndPrimeInversionAgree)
+{
+    // The variable-time forms for public exponents give the same values as
+    // the constant-time ones.
+    Mp p = hexMp("ffffffff00000001000000000000000000000000ffffffffffffffffffffffff");
+    monty_context *mc = monty_new(p.get());
+    std::mt19937_64 rng(4);
+    for (size_t ebits : {1, 17, 33, 200, 256}) {
+        Mp x = randomMp(rng, 4, 255), e = randomMp(rng, 4, ebits);
+        Mp xm(monty_import(mc, x.get()));
+        Mp a(monty_pow(mc, xm.get(), e.get())), b(monty_pow_public(mc, xm.get(), e.get()));
+        EXPECT_TRUE(mp_cmp_eq(a.get(), b.get())) << ebits;
+        Mp inv(monty_invert_prime(mc, xm.get())), ref(monty_invert(mc, xm.get()));
+        EXPECT_TRUE(mp_cmp_eq(inv.get(), ref.get()));
+    }
+    monty_free(mc);
+}
+
 TEST(Montgomery, SquareRoots)
 {
     Mp p(mp_from_integer(13)), z(mp_from_integer(2));

@@ -297,22 +297,46 @@ mp_int *monty_invert(monty_context *mc, mp_int *x)
 mp_int *monty_invert_prime(monty_context *mc, mp_int *x)
 {
     // x^(p-2) = x^-1 for prime p (Fermat); in Montgomery form throughout.
+    // The exponent is the public p - 2.
     mp_int *exponent = mp_copy(mc->modulus);
     mp_sub_integer_into(exponent, exponent, 2);
-    mp_int *toret = monty_pow(mc, x, exponent);
+    mp_int *toret = monty_pow_public(mc, x, exponent);
     mp_free(exponent);
     return toret;
 }
 
 mp_int *monty_pow_public(monty_context *mc, mp_int *base, mp_int *exponent)
 {
-    // Left to right over the exponent's actual bits: its value is public.
+    // The exponent is public, so its bits may steer the work: square and
+    // multiply for short ones, fixed 4-bit windows read straight from a
+    // table for long ones. The base's value steers nothing.
+    size_t nbits = mp_get_nbits(exponent);
     mp_int *out = mp_copy(monty_identity(mc));
-    for (size_t i = mp_get_nbits(exponent); i-- > 0;) {
-        monty_mul_into(mc, out, out, out);
-        if (mp_get_bit(exponent, i))
-            monty_mul_into(mc, out, out, base);
+    if (nbits <= 32) {
+        for (size_t i = nbits; i-- > 0;) {
+            monty_mul_into(mc, out, out, out);
+            if (mp_get_bit(exponent, i))
+                monty_mul_into(mc, out, out, base);
+        }
+        return out;
     }
+
+    enum { WINDOW = 4, TABLESIZE = 1 << WINDOW };
+    mp_int *table[TABLESIZE];
+    table[0] = mp_copy(monty_identity(mc));
+    for (size_t i = 1; i < TABLESIZE; i++)
+        table[i] = monty_mul(mc, table[i - 1], base);
+    for (size_t w = (nbits + WINDOW - 1) / WINDOW; w-- > 0;) {
+        for (unsigned s = 0; s < WINDOW; s++)
+            monty_mul_into(mc, out, out, out);
+        unsigned digit = 0;
+        for (unsigned b = 0; b < WINDOW; b++)
+            digit |= mp_get_bit(exponent, w * WINDOW + b) << b;
+        if (digit)
+            monty_mul_into(mc, out, out, table[digit]);
+    }
+    for (size_t i = 0; i < TABLESIZE; i++)
+        mp_free(table[i]);
     return out;
 }
 
@@ -416,13 +440,14 @@ void modsqrt_free(modsqrt_context *sc)
 
 mp_int *monty_modsqrt(modsqrt_context *sc, mp_int *x, unsigned *success)
 {
+    // The exponents here come from p alone, so they may steer the work.
     if (!sc->zk)
-        sc->zk = monty_pow(sc->mc, sc->z, sc->k);
+        sc->zk = monty_pow_public(sc->mc, sc->z, sc->k);
 
     mp_int *scratch_to_free = mp_make_sized(3 * sc->mc->rw);
     mp_int scratch = *scratch_to_free;
 
-    mp_int *toret = monty_pow(sc->mc, x, sc->half_km1);
+    mp_int *toret = monty_pow_public(sc->mc, x, sc->half_km1);
     mp_int xk = mp_alloc_from_scratch(&scratch, sc->mc->rw);
     mp_copy_into(&xk, toret);
     monty_mul_into(sc->mc, toret, toret, x);

@@ -11,6 +11,7 @@
 #include "adt/adt_exception.h"
 #include "fl_private.h"
 #include "gui_input.h"
+#include "font_manager.h"
 #include "gui_system.h"
 #include "sdl_icons.h"
 #include "sdl_seams.h"
@@ -60,7 +61,8 @@ void nestedTurn() {
 bool rendererOk() { return true; }
 void noPaint(int, int, int, int) {}
 void nothing() {}
-void noFonts(const char*) {}
+// The font registry rebuilds its fonts at the new pixel scale.
+void rebuildFonts() { clearFontAndTextureCache(true); }
 SDL_Cursor* noCursor(int, int, int, int) { return nullptr; }
 // A plain square stands in until the icon decoder installs itself.
 SDL_Surface* plainIcon(const unsigned char*, size_t, int edge) {
@@ -71,9 +73,9 @@ SDL_Surface* plainIcon(const unsigned char*, size_t, int edge) {
 void* noModal() { return nullptr; }
 void noEndModal(void*) {}
 
-gui::GuiHooks hooks_ = {noFlag,   noText,     noFlag,  noFlag,  noFlag,  noDrop,     nestedTurn,
-                        rendererOk, noPaint,  nothing, nothing, nothing, nothing,    nothing,
-                        noFonts,  nothing,    noCursor, plainIcon, noModal, noEndModal};
+gui::GuiHooks hooks_ = {noFlag,   noText,     noFlag,  noFlag,  noFlag,       noDrop,  nestedTurn,
+                        rendererOk, noPaint,  nothing, nothing, nothing,      rebuildFonts, nothing,
+                        gui::startFontSystem, nothing,    noCursor, plainIcon, noModal, noEndModal};
 
 gui::Window* modalWindow = nullptr;
 
