@@ -20,6 +20,11 @@ int32_t getInt(adt::TaggedReader& r) {
   return v;
 }
 
+// Sizes, spacings and spans of stored layouts are kept within what a screen
+// can hold, so that sums over rows and columns cannot overflow.
+constexpr int32_t STORED_LIMIT = 32767;
+int32_t getSize(adt::TaggedReader& r) { return std::clamp(getInt(r), -STORED_LIMIT, STORED_LIMIT); }
+
 void putInt(adt::TaggedWriter& w, adt::Tag tag, int32_t v) { w.Put(tag, v); }
 
 }  // namespace
@@ -34,8 +39,8 @@ void Ranking::load(adt::TaggedReader& r) {
     switch (tag) {
       case 1: _flags |= NewRow; break;
       case 9: _flags |= Glued; break;
-      case 2: _colSpan = getInt(r); break;
-      case 3: _rowSpan = getInt(r); break;
+      case 2: _colSpan = getSize(r); break;
+      case 3: _rowSpan = getSize(r); break;
       case 5: {
         uint32_t v = (uint32_t)getInt(r);
         _hSizing = v >= 3 ? 0 : (uint8_t)v;
@@ -89,12 +94,12 @@ void LayoutItem::loadTag(adt::TaggedReader& r) {
       break;
     }
     case 2:
-      _size = getInt(r);
+      _size = getSize(r);
       if (_size > 0) _flags &= ~Automatic;
       break;
-    case 3: _weight = std::max(getInt(r), 0); break;
-    case 4: _gap = getInt(r); break;
-    case 5: _minimum = getInt(r); break;
+    case 3: _weight = std::max(getSize(r), 0); break;
+    case 4: _gap = getSize(r); break;
+    case 5: _minimum = getSize(r); break;
     default: break;
   }
 }
@@ -175,12 +180,12 @@ void Layout::setRows(LayoutRows* r) {
 void Layout::load(adt::TaggedReader& r) {
   while (adt::Tag tag = r.NextTag()) {
     switch (tag) {
-      case 1: _hSpacing = getInt(r); break;
-      case 2: _vSpacing = getInt(r); break;
-      case 6: _marginLeft = getInt(r); break;
-      case 7: _marginRight = getInt(r); break;
-      case 8: _marginTop = getInt(r); break;
-      case 9: _marginBottom = getInt(r); break;
+      case 1: _hSpacing = getSize(r); break;
+      case 2: _vSpacing = getSize(r); break;
+      case 6: _marginLeft = getSize(r); break;
+      case 7: _marginRight = getSize(r); break;
+      case 8: _marginTop = getSize(r); break;
+      case 9: _marginBottom = getSize(r); break;
       case 4: {
         uint32_t v = (uint32_t)getInt(r);
         _defHAlign = v >= 7 ? 0 : (uint8_t)v;
@@ -741,9 +746,9 @@ bool GridLayout::layout(Group* g) {
   std::vector<std::vector<char>> covered(nrows, std::vector<char>(ncols, 0));
   for (LayoutCell& c : cells) {
     if (c.colSpan <= 0) c.colSpan = 1;
-    if (c.column + c.colSpan > ncols) c.colSpan = ncols - c.column;
+    if (c.colSpan > ncols - c.column) c.colSpan = ncols - c.column;
     if (c.rowSpan <= 0) c.rowSpan = 1;
-    if (c.row + c.rowSpan > nrows) c.rowSpan = nrows - c.row;
+    if (c.rowSpan > nrows - c.row) c.rowSpan = nrows - c.row;
     for (int r = c.row; r < c.row + c.rowSpan; r++)
       for (int k = c.column; k < c.column + c.colSpan; k++) covered[r][k] = 1;
   }
