@@ -37,31 +37,31 @@ const Ranking& defaultRanking() {
 void Ranking::load(adt::TaggedReader& r) {
   while (adt::Tag tag = r.NextTag()) {
     switch (tag) {
-      case 1: _flags |= NewRow; break;
-      case 9: _flags |= Glued; break;
-      case 2: _colSpan = getSize(r); break;
-      case 3: _rowSpan = getSize(r); break;
+      case 1: flags |= NewRow; break;
+      case 9: flags |= Glued; break;
+      case 2: colSpan = getSize(r); break;
+      case 3: rowSpan = getSize(r); break;
       case 5: {
         uint32_t v = (uint32_t)getInt(r);
-        _hSizing = v >= 3 ? 0 : (uint8_t)v;
+        hSizing = v >= 3 ? 0 : (uint8_t)v;
         break;
       }
       case 6: {
         uint32_t v = (uint32_t)getInt(r);
-        _vSizing = v >= 3 ? 0 : (uint8_t)v;
+        vSizing = v >= 3 ? 0 : (uint8_t)v;
         break;
       }
       // Indices below -1 mean nothing: the widget is placed automatically.
-      case 7: _column = std::max(getInt(r), -1); break;
-      case 8: _row = std::max(getInt(r), -1); break;
+      case 7: column = std::max(getInt(r), -1); break;
+      case 8: row = std::max(getInt(r), -1); break;
       case 10: {
         uint32_t v = (uint32_t)getInt(r);
-        _hAlign = v >= 7 ? 6 : (uint8_t)v;
+        hAlign = v >= 7 ? 6 : (uint8_t)v;
         break;
       }
       case 11: {
         uint32_t v = (uint32_t)getInt(r);
-        _vAlign = v >= 7 ? 6 : (uint8_t)v;
+        vAlign = v >= 7 ? 6 : (uint8_t)v;
         break;
       }
       default: break;
@@ -70,16 +70,16 @@ void Ranking::load(adt::TaggedReader& r) {
 }
 
 void Ranking::store(adt::TaggedWriter& w) const {
-  if (_flags & NewRow) w.PutEmpty(1);
-  if (_column != -1) putInt(w, 7, _column);
-  if (_row != -1) putInt(w, 8, _row);
-  if (_colSpan != 1) putInt(w, 2, _colSpan);
-  if (_rowSpan != 1) putInt(w, 3, _rowSpan);
-  if (_hSizing != 0) putInt(w, 5, _hSizing);
-  if (_vSizing != 0) putInt(w, 6, _vSizing);
-  if (_flags & Glued) w.PutEmpty(9);
-  if (_hAlign != 6) putInt(w, 10, _hAlign);
-  if (_vAlign != 6) putInt(w, 11, _vAlign);
+  if (flags & NewRow) w.PutEmpty(1);
+  if (column != -1) putInt(w, 7, column);
+  if (row != -1) putInt(w, 8, row);
+  if (colSpan != 1) putInt(w, 2, colSpan);
+  if (rowSpan != 1) putInt(w, 3, rowSpan);
+  if (hSizing != 0) putInt(w, 5, hSizing);
+  if (vSizing != 0) putInt(w, 6, vSizing);
+  if (flags & Glued) w.PutEmpty(9);
+  if (hAlign != 6) putInt(w, 10, hAlign);
+  if (vAlign != 6) putInt(w, 11, vAlign);
 }
 
 void LayoutItem::load(adt::TaggedReader& r) {
@@ -90,31 +90,31 @@ void LayoutItem::loadTag(adt::TaggedReader& r) {
   switch (r.CurrentTag()) {
     case 1: {
       uint32_t v = (uint32_t)getInt(r);
-      _ranging = v >= 3 ? lrContent : (LayoutRanging)v;
+      ranging = v >= 3 ? lrContent : (LayoutRanging)v;
       break;
     }
     case 2:
-      _size = getSize(r);
-      if (_size > 0) _flags &= ~Automatic;
+      size = getSize(r);
+      if (size > 0) flags &= ~Automatic;
       break;
-    case 3: _weight = std::max(getSize(r), 0); break;
-    case 4: _gap = getSize(r); break;
-    case 5: _minimum = getSize(r); break;
+    case 3: weight = std::max(getSize(r), 0); break;
+    case 4: gap = getSize(r); break;
+    case 5: minimum = getSize(r); break;
     default: break;
   }
 }
 
 void LayoutItem::store(adt::TaggedWriter& w) const {
-  if (_ranging != lrContent) putInt(w, 1, _ranging);
-  if (_ranging != lrStretch) {
-    if (!(_flags & Automatic) && _size > 0) putInt(w, 2, _size);
-  } else if (_weight != 0) {
+  if (ranging != lrContent) putInt(w, 1, ranging);
+  if (ranging != lrStretch) {
+    if (!(flags & Automatic) && size > 0) putInt(w, 2, size);
+  } else if (weight != 0) {
     // The reader takes tag 3 as the weight, which is what a stretching
     // item's share depends on.
-    putInt(w, 3, _weight);
+    putInt(w, 3, weight);
   }
-  if (_gap >= 0) putInt(w, 4, _gap);
-  if (_minimum != 0) putInt(w, 5, _minimum);
+  if (gap >= 0) putInt(w, 4, gap);
+  if (minimum != 0) putInt(w, 5, minimum);
 }
 
 void LayoutItems::load(adt::TaggedReader& r) {
@@ -150,7 +150,7 @@ void LayoutItems::fillColumnsLog(adt::StringBuffer& out) const {
   out.Clear();
   for (const LayoutItem& item : *this) {
     adt::StringBuffer n;
-    n << item._size;
+    n << item.size;
     out << n.c_str();
     for (int i = (int)n.Length(); i < 5; i++) out << ' ';
   }
@@ -303,7 +303,7 @@ bool HorzLayout::layout(Group* g) {
     const Ranking& r = rankingOf(w);
     w->layout();
     int cw = minWidthOf(w);
-    if (r._hSizing != 1) {
+    if (r.hSizing != 1) {
       cw = std::max(cw, w->w());
     } else {
       int natural = w->w();
@@ -337,14 +337,14 @@ bool HorzLayout::layout(Group* g) {
       i++;
       continue;
     }
-    const int32_t flags = cells[i].ranking->_flags;
+    const int32_t flags = cells[i].ranking->flags;
     if (flags & Ranking::NewRow) {
       finish(i);
       continue;
     }
     int j = i + 1;
     if (!(flags & Ranking::Glued))
-      while (j < n && (cells[j].ranking->_flags & Ranking::Glued) && !(cells[j].ranking->_flags & Ranking::NewRow))
+      while (j < n && (cells[j].ranking->flags & Ranking::Glued) && !(cells[j].ranking->flags & Ranking::NewRow))
         j++;
     if (j == i + 1) {
       addWidth(cells[i].width);
@@ -386,7 +386,7 @@ bool HorzLayout::layoutRow(int x, int y, int width, LayoutCell* cells, int n) {
   int sum = (n - 1) * s, fixed = (n - 1) * s, k = 0;
   for (int i = 0; i < n; i++) {
     sum += cells[i].width;
-    if (cells[i].ranking->_hSizing != 1)
+    if (cells[i].ranking->hSizing != 1)
       fixed += cells[i].width;
     else
       k++;
@@ -394,7 +394,7 @@ bool HorzLayout::layoutRow(int x, int y, int width, LayoutCell* cells, int n) {
   const bool slack = sum < width && k == 0;
   int extra = width - fixed, remaining = k;
   for (int i = 0; i < n && extra != 0; i++) {
-    if (cells[i].ranking->_hSizing != 1) continue;
+    if (cells[i].ranking->hSizing != 1) continue;
     int share;
     if (remaining <= 1) {
       share = std::max(extra, 0);
@@ -432,7 +432,7 @@ bool HorzLayout::layoutRow(int x, int y, int width, LayoutCell* cells, int n) {
     std::vector<int> group(n);
     int cur = 0;
     for (int i = 0; i < n; i++) {
-      int a = cells[i].ranking->_hAlign == 6 ? _defHAlign : cells[i].ranking->_hAlign;
+      int a = cells[i].ranking->hAlign == 6 ? _defHAlign : cells[i].ranking->hAlign;
       if (i == 0 || a >= cur) cur = a;
       group[i] = cur == 1 ? 1 : cur == 2 ? 2 : 0;
     }
@@ -464,7 +464,7 @@ bool HorzLayout::layoutRow(int x, int y, int width, LayoutCell* cells, int n) {
   int rowW = (n - 1) * s;
   for (int i = 0; i < n; i++) {
     Fl_Widget* w = cells[i].widget;
-    int v = cells[i].ranking->_vAlign == 6 ? _defVAlign : cells[i].ranking->_vAlign;
+    int v = cells[i].ranking->vAlign == 6 ? _defVAlign : cells[i].ranking->vAlign;
     int ny = v == 3 ? y : v == 4 ? y + rowH - w->h() : y + (rowH - w->h()) / 2;
     if (w->x() != xs[i] || w->y() != ny) {
       w->resize(xs[i], ny, w->w(), w->h());
@@ -506,7 +506,7 @@ struct Track {
   bool used = false;
 };
 
-int gapOf(const Track& t, int spacing) { return t.item._gap < 0 ? spacing : t.item._gap; }
+int gapOf(const Track& t, int spacing) { return t.item.gap < 0 ? spacing : t.item.gap; }
 
 // Sizes, shares and gaps of one direction (columns or rows). `along` gives a
 // cell's start, span, sizing, minimum, current and base extent.
@@ -525,52 +525,52 @@ struct Axis {
 bool GridLayout::canAffectLayoutWidth() const {
   if (_columns)
     for (const LayoutItem& c : *_columns)
-      if (c._ranging == lrStretch) return false;
+      if (c.ranging == lrStretch) return false;
   return true;
 }
 
 bool GridLayout::canAffectLayoutHeight() const {
   if (_rows)
     for (const LayoutItem& r : *_rows)
-      if (r._ranging == lrStretch) return false;
+      if (r.ranging == lrStretch) return false;
   return true;
 }
 
 void GridLayout::newLayout(unsigned columns, unsigned rows, unsigned columnWeight, unsigned rowWeight) {
   LayoutItem proto;
-  proto._gap = 0;
+  proto.gap = 0;
   LayoutColumns* c = new LayoutColumns;
   for (unsigned i = 0; i < columns; i++) c->pushBack(proto);
   LayoutRows* r = new LayoutRows;
   for (unsigned i = 0; i < rows; i++) r->pushBack(proto);
   setColumns(c);
   setRows(r);
-  for (LayoutItem& i : *_columns) i._weight = (int32_t)columnWeight;
-  for (LayoutItem& i : *_rows) i._weight = (int32_t)rowWeight;
+  for (LayoutItem& i : *_columns) i.weight = (int32_t)columnWeight;
+  for (LayoutItem& i : *_rows) i.weight = (int32_t)rowWeight;
 }
 
 void GridLayout::columnGap(unsigned index, unsigned gap) {
-  if (_columns && index < _columns->count()) (*_columns)[index]._gap = (int32_t)gap;
+  if (_columns && index < _columns->count()) (*_columns)[index].gap = (int32_t)gap;
 }
 
 void GridLayout::rowGap(unsigned index, unsigned gap) {
-  if (_rows && index < _rows->count()) (*_rows)[index]._gap = (int32_t)gap;
+  if (_rows && index < _rows->count()) (*_rows)[index].gap = (int32_t)gap;
 }
 
 LayoutRanging GridLayout::columnRanging(unsigned index) const {
-  return _columns && index < _columns->count() ? (*_columns)[index]._ranging : lrContent;
+  return _columns && index < _columns->count() ? (*_columns)[index].ranging : lrContent;
 }
 
 LayoutRanging GridLayout::rowRanging(unsigned index) const {
-  return _rows && index < _rows->count() ? (*_rows)[index]._ranging : lrContent;
+  return _rows && index < _rows->count() ? (*_rows)[index].ranging : lrContent;
 }
 
 void GridLayout::columnRanging(unsigned index, LayoutRanging r) {
-  if (_columns && index < _columns->count()) (*_columns)[index]._ranging = r;
+  if (_columns && index < _columns->count()) (*_columns)[index].ranging = r;
 }
 
 void GridLayout::rowRanging(unsigned index, LayoutRanging r) {
-  if (_rows && index < _rows->count()) (*_rows)[index]._ranging = r;
+  if (_rows && index < _rows->count()) (*_rows)[index].ranging = r;
 }
 
 namespace {
@@ -588,9 +588,9 @@ void measureAxis(Axis& ax, const std::vector<CellAxis>& cells, int available, bo
   ax.sum = ax.weightSum = ax.stretchCount = 0;
   for (int i = 0; i < n; i++) {
     Track& t = ax.tracks[i];
-    t.minimum = t.item._minimum;
-    if (t.item._ranging == lrStretch) {
-      ax.weightSum += t.item._weight;
+    t.minimum = t.item.minimum;
+    if (t.item.ranging == lrStretch) {
+      ax.weightSum += t.item.weight;
       ax.stretchCount++;
       for (const CellAxis& c : cells) {
         if (c.start != i || c.span != 1) continue;
@@ -619,7 +619,7 @@ void measureAxis(Axis& ax, const std::vector<CellAxis>& cells, int available, bo
     bool stretch = false;
     int have = 0;
     for (int k = sp.first; k <= sp.last; k++) {
-      stretch = stretch || ax.tracks[k].item._ranging == lrStretch;
+      stretch = stretch || ax.tracks[k].item.ranging == lrStretch;
       have += ax.tracks[k].size;
       if (k < sp.last) have += gapOf(ax.tracks[k], ax.spacing);
     }
@@ -642,16 +642,16 @@ void measureAxis(Axis& ax, const std::vector<CellAxis>& cells, int available, bo
   ax.computed = 0;
   for (int i = 0; i < n; i++) {
     Track& t = ax.tracks[i];
-    bool share = t.item._ranging == lrStretch && remaining > 0;
+    bool share = t.item.ranging == lrStretch && remaining > 0;
     if (i > 0 && !share) ax.computed += gapOf(ax.tracks[i - 1], ax.spacing);
     if (share) {
       int s;
       if (remaining == 1) {
         s = std::max(extra, 0);
         extra = 0;
-      } else if (weightSum > 0 && t.item._weight != 0) {
-        s = (int)((int64_t)t.item._weight * extra / weightSum);
-        weightSum -= t.item._weight;
+      } else if (weightSum > 0 && t.item.weight != 0) {
+        s = (int)((int64_t)t.item.weight * extra / weightSum);
+        weightSum -= t.item.weight;
       } else {
         s = extra / remaining;
       }
@@ -664,10 +664,10 @@ void measureAxis(Axis& ax, const std::vector<CellAxis>& cells, int available, bo
   }
   int lastUsed = -1;
   for (int i = 0; i < n; i++) {
-    if (!ax.tracks[i].used) ax.tracks[i].item._gap = 0;
+    if (!ax.tracks[i].used) ax.tracks[i].item.gap = 0;
     if (ax.tracks[i].used) lastUsed = i;
   }
-  if (lastUsed >= 0) ax.tracks[lastUsed].item._gap = 0;
+  if (lastUsed >= 0) ax.tracks[lastUsed].item.gap = 0;
   if (fit && ax.stretchCount == 0) {
     int total = 0;
     for (const Track& t : ax.tracks) total += t.size + gapOf(t, ax.spacing);
@@ -705,8 +705,8 @@ bool GridLayout::layout(Group* g) {
     Fl_Widget* w = g->child(i);
     if (!managed(w)) continue;
     const Ranking& r = rankingOf(w);
-    LayoutCell c{w, dynamic_cast<Group*>(w), r._colSpan, r._rowSpan, r._flags, r._hSizing, r._vSizing,
-                 r._column, r._row, r._hAlign, r._vAlign, false};
+    LayoutCell c{w, dynamic_cast<Group*>(w), r.colSpan, r.rowSpan, r.flags, r.hSizing, r.vSizing,
+                 r.column, r.row, r.hAlign, r.vAlign, false};
     if (c.column >= ncols || c.column < -1) c.column = -1;
     // Rows grow with the cells that name them, but not without bound.
     if (c.row < -1 || (c.row >= MAX_LAYOUT_ITEMS && c.row >= (int)grid.size())) c.row = -1;
@@ -723,8 +723,8 @@ bool GridLayout::layout(Group* g) {
   if (LayoutContainer* lc = dynamic_cast<LayoutContainer*>(g->parent()))
     if (lc->shrinkable())
       if (const Ranking* own = g->ranking()) {
-        fitW = own->_hSizing != 1;
-        fitH = own->_vSizing != 1;
+        fitW = own->hSizing != 1;
+        fitH = own->vSizing != 1;
       }
   int cr = 0, cc = 0;
   for (int idx : autoCells) {
@@ -872,7 +872,7 @@ bool VertLayout::layout(Group* g) {
   if (!_columns) {
     LayoutColumns* c = new LayoutColumns;
     LayoutItem col;
-    col._ranging = _mode == 2 ? lrContentFixed : lrStretch;
+    col.ranging = _mode == 2 ? lrContentFixed : lrStretch;
     c->pushBack(col);
     setColumns(c);
   }
@@ -887,12 +887,12 @@ bool VertLayout::layout(Group* g) {
       if (!a || !a->ranking()) continue;
       // The column layout owns the placement of its children.
       Ranking* r = const_cast<Ranking*>(a->ranking());
-      (*_rows)[i]._ranging = r->_vSizing;
-      r->_colSpan = 1;
-      r->_rowSpan = 1;
-      r->_flags = 0;
-      r->_column = 0;
-      r->_row = i;
+      (*_rows)[i].ranging = r->vSizing;
+      r->colSpan = 1;
+      r->rowSpan = 1;
+      r->flags = 0;
+      r->column = 0;
+      r->row = i;
     }
   }
   return GridLayout::layout(g);

@@ -21,15 +21,15 @@ class Group;
 struct Ranking {
   enum { NewRow = 0x01, Glued = 0x02 };
 
-  int32_t _colSpan = 0;  // 0 and 1 both mean one column
-  int32_t _rowSpan = 0;
-  int32_t _flags = 0;
-  uint8_t _hSizing = 0;  // 1: stretched; 0 and 2: the widget's own size
-  uint8_t _vSizing = 0;
-  int32_t _column = -1;  // -1: placed automatically
-  int32_t _row = -1;
-  uint8_t _hAlign = 6;   // 0 left, 1 centre, 2 right, 6 the layout's default
-  uint8_t _vAlign = 6;
+  int32_t colSpan = 0;  // 0 and 1 both mean one column
+  int32_t rowSpan = 0;
+  int32_t flags = 0;
+  uint8_t hSizing = 0;  // 1: stretched; 0 and 2: the widget's own size
+  uint8_t vSizing = 0;
+  int32_t column = -1;  // -1: placed automatically
+  int32_t row = -1;
+  uint8_t hAlign = 6;   // 0 left, 1 centre, 2 right, 6 the layout's default
+  uint8_t vAlign = 6;
 
   void load(adt::TaggedReader& r);
   void store(adt::TaggedWriter& w) const;
@@ -47,12 +47,12 @@ constexpr LayoutRanging lrContentFixed = 2;
 struct LayoutItem {
   enum { Automatic = 0x01 };
 
-  int32_t _flags = Automatic;
-  LayoutRanging _ranging = lrContent;
-  int32_t _size = 0;     // kept and stored for the creator; the pass does not read it
-  int32_t _weight = 0;   // share of a stretching item in the free space
-  int32_t _minimum = 0;
-  int32_t _gap = -1;     // space after the item; negative: the layout's spacing
+  int32_t flags = Automatic;
+  LayoutRanging ranging = lrContent;
+  int32_t size = 0;     // kept and stored for the creator; the pass does not read it
+  int32_t weight = 0;   // share of a stretching item in the free space
+  int32_t minimum = 0;
+  int32_t gap = -1;     // space after the item; negative: the layout's spacing
 
   void load(adt::TaggedReader& r);
   void loadTag(adt::TaggedReader& r);

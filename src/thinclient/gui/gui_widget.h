@@ -10,6 +10,7 @@
 
 #include "adt/adt_strings.h"
 #include "core/Signal.h"
+#include "gui_copyable.h"
 #include "gui_layout.h"
 
 namespace gui {
@@ -95,16 +96,6 @@ class Alignable {
   virtual Ranking* ranking(Ranking* r) = 0;
   // Gives the widget a ranking with the defaults and returns it for adjusting.
   Ranking* rank() { return ranking(new Ranking()); }
-};
-
-// Copying a widget's content to the clipboard.
-class ICopyable {
- public:
-  virtual ~ICopyable() {}
-  virtual bool onlyTextFormat() { return true; }
-  virtual bool canCopyText() = 0;
-  virtual adt::LongString copyingText() = 0;
-  virtual void copyAllFormats() {}
 };
 
 template <class T>

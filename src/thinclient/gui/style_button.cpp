@@ -23,92 +23,92 @@ Fl_Color colorAverageWide(Fl_Color a, Fl_Color b, float weight) {
 }
 
 ButtonStyle::ButtonStyle() : SvgStyle(themeOr(theme::buttonColor, 0xFFFFFF00), 0) {
-  _edgeColor = 0xC7CCD000;
-  _hoverColor = themeOr(theme::buttonHoverColor, 0xE1E8FF00);
-  _hoverEdgeColor = themeOr(theme::buttonHoverEdgeColor, 0x42A5F500);
-  _pushColor = themeOr(theme::buttonPushColor, 0xC1DCFC00);
-  _pushEdgeColor = themeOr(theme::buttonPushEdgeColor, 0x3484C400);
-  _focusColor = themeOr(theme::buttonFocusColor, 0xFFFFFF00);
-  _focusEdgeColor = themeOr(theme::buttonFocusEdgeColor, _pushEdgeColor);
-  _disabledBackColor = _color;
-  _disabledEdgeColor = 0xC7CCD000;
-  _hoverFontColor = Colors::clNone;
-  _pushedFontColor = Colors::clNone;
-  _disabledFontColor = 0x80808000;
-  _focusFontColor = Colors::clNone;
-  _opacity = 255;
-  _radius = 0;
-  _shadow = 0;
-  _flags = 0;
+  edgeColor = 0xC7CCD000;
+  hoverColor = themeOr(theme::buttonHoverColor, 0xE1E8FF00);
+  hoverEdgeColor = themeOr(theme::buttonHoverEdgeColor, 0x42A5F500);
+  pushColor = themeOr(theme::buttonPushColor, 0xC1DCFC00);
+  pushEdgeColor = themeOr(theme::buttonPushEdgeColor, 0x3484C400);
+  focusColor = themeOr(theme::buttonFocusColor, 0xFFFFFF00);
+  focusEdgeColor = themeOr(theme::buttonFocusEdgeColor, pushEdgeColor);
+  disabledBackColorValue = color;
+  disabledEdgeColorValue = 0xC7CCD000;
+  hoverFontColor = Colors::clNone;
+  pushedFontColor = Colors::clNone;
+  disabledFontColor = 0x80808000;
+  focusFontColor = Colors::clNone;
+  opacity = 255;
+  radius = 0;
+  shadow = 0;
+  flags = 0;
 }
 
 #define VELT_BUTTON_SETTER(name, field) \
   void ButtonStyle::name(Fl_Color c) { field = isColor(c) ? c : defaultStyleRef().field; }
-VELT_BUTTON_SETTER(setEdgeColor, _edgeColor)
-VELT_BUTTON_SETTER(setHoverColor, _hoverColor)
-VELT_BUTTON_SETTER(setHoverEdgeColor, _hoverEdgeColor)
-VELT_BUTTON_SETTER(setPushColor, _pushColor)
-VELT_BUTTON_SETTER(setPushEdgeColor, _pushEdgeColor)
-VELT_BUTTON_SETTER(setFocusColor, _focusColor)
-VELT_BUTTON_SETTER(setFocusEdgeColor, _focusEdgeColor)
-VELT_BUTTON_SETTER(setHoverFontColor, _hoverFontColor)
-VELT_BUTTON_SETTER(setPushedFontColor, _pushedFontColor)
-VELT_BUTTON_SETTER(setDisabledFontColor, _disabledFontColor)
-VELT_BUTTON_SETTER(setFocusFontColor, _focusFontColor)
+VELT_BUTTON_SETTER(setEdgeColor, edgeColor)
+VELT_BUTTON_SETTER(setHoverColor, hoverColor)
+VELT_BUTTON_SETTER(setHoverEdgeColor, hoverEdgeColor)
+VELT_BUTTON_SETTER(setPushColor, pushColor)
+VELT_BUTTON_SETTER(setPushEdgeColor, pushEdgeColor)
+VELT_BUTTON_SETTER(setFocusColor, focusColor)
+VELT_BUTTON_SETTER(setFocusEdgeColor, focusEdgeColor)
+VELT_BUTTON_SETTER(setHoverFontColor, hoverFontColor)
+VELT_BUTTON_SETTER(setPushedFontColor, pushedFontColor)
+VELT_BUTTON_SETTER(setDisabledFontColor, disabledFontColor)
+VELT_BUTTON_SETTER(setFocusFontColor, focusFontColor)
 #undef VELT_BUTTON_SETTER
 
 void ButtonStyle::setDisabledBackColor(Fl_Color c) {
-  _disabledBackColor = isColor(c) ? c : defaultStyleRef().disabledBackColor();
+  disabledBackColorValue = isColor(c) ? c : defaultStyleRef().disabledBackColor();
 }
 
 void ButtonStyle::setDisabledEdgeColor(Fl_Color c) {
-  _disabledEdgeColor = isColor(c) ? c : defaultStyleRef().disabledEdgeColor();
+  disabledEdgeColorValue = isColor(c) ? c : defaultStyleRef().disabledEdgeColor();
 }
 
 Fl_Color ButtonStyle::disabledBackColor() const {
-  if (isColor(_disabledBackColor)) return _disabledBackColor;
-  if (isColor(_color)) return fl_inactive(_color);
-  return defaultStyleRef()._color;
+  if (isColor(disabledBackColorValue)) return disabledBackColorValue;
+  if (isColor(color)) return fl_inactive(color);
+  return defaultStyleRef().color;
 }
 
 Fl_Color ButtonStyle::disabledEdgeColor() const {
-  if (isColor(_disabledEdgeColor)) return _disabledEdgeColor;
-  if (isColor(_edgeColor)) return fl_inactive(_edgeColor);
-  return defaultStyleRef()._edgeColor;
+  if (isColor(disabledEdgeColorValue)) return disabledEdgeColorValue;
+  if (isColor(edgeColor)) return fl_inactive(edgeColor);
+  return defaultStyleRef().edgeColor;
 }
 
 void ButtonStyle::drawShadow(const SDL_Rect& rect) const {
-  if (_shadow == 0) return;
-  Fl_Color c = colorAverageWide(0x80808000, 0xFFFFFF00, (float)_shadow * 255.0f / 100.0f);
-  drawBox(SDL_Rect{rect.x + 2, rect.y + 2, rect.w, rect.h}, BorderRadius{false, _radius, _radius}, c, c, dcAll,
+  if (shadow == 0) return;
+  Fl_Color c = colorAverageWide(0x80808000, 0xFFFFFF00, (float)shadow * 255.0f / 100.0f);
+  drawBox(SDL_Rect{rect.x + 2, rect.y + 2, rect.w, rect.h}, BorderRadius{false, radius, radius}, c, c, dcAll,
           deAll, 255, false);
 }
 
 void ButtonStyle::drawButtonBox(const SDL_Rect& rect, unsigned short state) const {
   Fl_Color fill, edge;
-  const bool noFrame = state & StateNoFrame;
-  if (state & StatePressed) {
-    fill = (_flags & PushedLook) ? colorAverageWide(FL_BACKGROUND_COLOR, FL_DARK3, 50.0f) : _pushColor;
-    edge = _pushEdgeColor;
-  } else if (state & StateHovered) {
-    fill = _hoverColor;
-    edge = _hoverEdgeColor;
-  } else if (state & StateFocused) {
-    fill = _focusColor;
-    edge = noFrame ? Colors::clNone : _focusEdgeColor;
-  } else if (state & StateInactive) {
+  const bool noFrame = state & STATE_FLAT;
+  if (state & STATE_PUSHED) {
+    fill = (flags & PUSHED_LOOK) ? colorAverageWide(FL_BACKGROUND_COLOR, FL_DARK3, 50.0f) : pushColor;
+    edge = pushEdgeColor;
+  } else if (state & STATE_HOVER) {
+    fill = hoverColor;
+    edge = hoverEdgeColor;
+  } else if (state & STATE_FOCUSED) {
+    fill = focusColor;
+    edge = noFrame ? Colors::clNone : focusEdgeColor;
+  } else if (state & STATE_DISABLED) {
     fill = disabledBackColor();
     edge = noFrame ? Colors::clNone : disabledEdgeColor();
   } else {
-    fill = _color;
-    edge = noFrame ? Colors::clNone : _edgeColor;
+    fill = color;
+    edge = noFrame ? Colors::clNone : edgeColor;
   }
   if (!isColor(fill)) {
-    if (!isColor(edge) && (state & StateSkipEmpty)) return;
-    edge = (state & StateInactive) ? fl_inactive(FL_LIGHT1) : (Fl_Color)FL_LIGHT1;
+    if (!isColor(edge) && (state & STATE_NOTHING_WHEN_NONE)) return;
+    edge = (state & STATE_DISABLED) ? fl_inactive(FL_LIGHT1) : (Fl_Color)FL_LIGHT1;
   }
   drawShadow(rect);
-  drawBox(rect, BorderRadius{false, _radius, _radius}, fill, edge, dcAll, deAll, _opacity, false);
+  drawBox(rect, BorderRadius{false, radius, radius}, fill, edge, dcAll, deAll, opacity, false);
 }
 
 }  // namespace gui

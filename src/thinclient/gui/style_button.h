@@ -8,23 +8,23 @@ namespace gui {
 
 class ButtonStyle : public SvgStyle {
  public:
-  // Bits of _flags.
-  enum {
-    PushedLook = 0x40,       // a dark fill instead of the push colour
-    RecolourImage = 0x80,    // the image takes the four icon colours
-    HandOnHover = 0x100,
-    HandWhilePressed = 0x200,
-    NeverGreyImage = 0x400,
-    KeepFontColor = 0x800,   // no contrast adjustment of the text
+  // Bits of flags.
+  enum Flag : uint16_t {
+    PUSHED_LOOK = 0x40,       // a dark fill instead of the push colour
+    RECOLOR_IMAGE = 0x80,    // the image takes the four icon colours
+    HAND_ON_HOVER = 0x100,
+    HAND_ON_PRESS = 0x200,
+    IMAGE_NEVER_DIMMED = 0x400,
+    KEEP_FONT_COLOR = 0x800,   // no contrast adjustment of the text
   };
   // Bits of the state word of drawButtonBox.
-  enum {
-    StateInactive = 0x01,
-    StateHovered = 0x02,
-    StatePressed = 0x04,
-    StateFocused = 0x08,
-    StateNoFrame = 0x10,
-    StateSkipEmpty = 0x20,
+  enum State : unsigned short {
+    STATE_DISABLED = 0x01,
+    STATE_HOVER = 0x02,
+    STATE_PUSHED = 0x04,
+    STATE_FOCUSED = 0x08,
+    STATE_FLAT = 0x10,
+    STATE_NOTHING_WHEN_NONE = 0x20,
   };
 
   ButtonStyle();
@@ -56,23 +56,23 @@ class ButtonStyle : public SvgStyle {
   void drawButtonBox(const SDL_Rect& rect, unsigned short state) const;
   void drawShadow(const SDL_Rect& rect) const;
 
-  Fl_Color _edgeColor;
-  Fl_Color _hoverColor;
-  Fl_Color _hoverEdgeColor;
-  Fl_Color _pushColor;
-  Fl_Color _pushEdgeColor;
-  Fl_Color _focusColor;
-  Fl_Color _focusEdgeColor;
-  Fl_Color _disabledBackColor;
-  Fl_Color _disabledEdgeColor;
-  Fl_Color _hoverFontColor;
-  Fl_Color _pushedFontColor;
-  Fl_Color _disabledFontColor;
-  Fl_Color _focusFontColor;
-  unsigned char _opacity;
-  int _radius;
-  int _shadow;
-  unsigned short _flags;
+  Fl_Color edgeColor;
+  Fl_Color hoverColor;
+  Fl_Color hoverEdgeColor;
+  Fl_Color pushColor;
+  Fl_Color pushEdgeColor;
+  Fl_Color focusColor;
+  Fl_Color focusEdgeColor;
+  Fl_Color disabledBackColorValue;
+  Fl_Color disabledEdgeColorValue;
+  Fl_Color hoverFontColor;
+  Fl_Color pushedFontColor;
+  Fl_Color disabledFontColor;
+  Fl_Color focusFontColor;
+  unsigned char opacity;
+  int radius;
+  int shadow;
+  unsigned short flags;
 };
 
 // The toolkit's colour average computed wide: each channel a x w + b x (1 - w),

@@ -22,8 +22,8 @@ class CheckboxStyle : public RadioButtonStyle {
   void drawCheckBox(int x, int y, CheckBoxState value, bool active, bool hovered, bool pressed) const;
   void setNullColor(Fl_Color c);
 
-  Fl_Color _nullColor;
-  int _radius;
+  Fl_Color nullColor;
+  int radius;
 };
 
 }  // namespace gui

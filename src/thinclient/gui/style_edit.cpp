@@ -11,98 +11,98 @@ Fl_Color themeOr(Fl_Color themed, Fl_Color fallback) { return isColor(themed) ? 
 }  // namespace
 
 EditStyle::EditStyle() : GenericStyle(themeOr(theme::editColor, 0xFFFFFF00), 0) {
-  _marginLeft = std::max(theme::editMarginLeft, 0);
-  _marginRight = std::max(theme::editMarginRight, 0);
-  _marginTop = std::max(theme::editMarginTop, 0);
-  _marginBottom = std::max(theme::editMarginBottom, 0);
-  _disabledFillColor = theme::editDisabledColor;
-  _readOnlyFillColor = theme::editReadOnlyColor;
-  _edgeColor = themeOr(theme::editEdgeColor, 0xCBCBCB00);
-  _hoverEdgeColor = themeOr(theme::editHoverEdgeColor, 0x3399FF00);
-  _focusEdgeColor = themeOr(theme::editFocusEdgeColor, 0x3484C400);
-  _backTextColor = 45;
-  _disabledEdgeColor = Colors::clNone;
-  _markColor = 0;
-  _borderRadius = 0;
-  _frameMetric = 2;
+  marginLeft = std::max(theme::editMarginLeft, 0);
+  marginRight = std::max(theme::editMarginRight, 0);
+  marginTop = std::max(theme::editMarginTop, 0);
+  marginBottom = std::max(theme::editMarginBottom, 0);
+  disabledFillColor = theme::editDisabledColor;
+  readOnlyFillColor = theme::editReadOnlyColor;
+  edgeColor = themeOr(theme::editEdgeColor, 0xCBCBCB00);
+  hoverEdgeColor = themeOr(theme::editHoverEdgeColor, 0x3399FF00);
+  focusEdgeColor = themeOr(theme::editFocusEdgeColor, 0x3484C400);
+  backTextColor = 45;
+  disabledEdgeColor = Colors::clNone;
+  markColor = 0;
+  borderRadius = 0;
+  frameMetric = 2;
 }
 
 // A copy derives its own navigator style again.
 EditStyle::EditStyle(const EditStyle& other)
     : GenericStyle(other),
-      _marginLeft(other._marginLeft),
-      _marginRight(other._marginRight),
-      _marginTop(other._marginTop),
-      _marginBottom(other._marginBottom),
-      _disabledFillColor(other._disabledFillColor),
-      _readOnlyFillColor(other._readOnlyFillColor),
-      _edgeColor(other._edgeColor),
-      _hoverEdgeColor(other._hoverEdgeColor),
-      _focusEdgeColor(other._focusEdgeColor),
-      _backTextColor(other._backTextColor),
-      _disabledEdgeColor(other._disabledEdgeColor),
-      _markColor(other._markColor),
-      _borderRadius(other._borderRadius),
-      _frameMetric(other._frameMetric) {}
+      marginLeft(other.marginLeft),
+      marginRight(other.marginRight),
+      marginTop(other.marginTop),
+      marginBottom(other.marginBottom),
+      disabledFillColor(other.disabledFillColor),
+      readOnlyFillColor(other.readOnlyFillColor),
+      edgeColor(other.edgeColor),
+      hoverEdgeColor(other.hoverEdgeColor),
+      focusEdgeColor(other.focusEdgeColor),
+      backTextColor(other.backTextColor),
+      disabledEdgeColor(other.disabledEdgeColor),
+      markColor(other.markColor),
+      borderRadius(other.borderRadius),
+      frameMetric(other.frameMetric) {}
 
 EditStyle::~EditStyle() {}
 
 #define VELT_EDIT_SETTER(name, field) \
   void EditStyle::name(Fl_Color c) { field = isColor(c) ? c : defaultStyleRef().field; }
-VELT_EDIT_SETTER(setEdgeColor, _edgeColor)
-VELT_EDIT_SETTER(setHoverEdgeColor, _hoverEdgeColor)
-VELT_EDIT_SETTER(setFocusEdgeColor, _focusEdgeColor)
-VELT_EDIT_SETTER(setBackTextColor, _backTextColor)
-VELT_EDIT_SETTER(setDisabledEdgeColor, _disabledEdgeColor)
-VELT_EDIT_SETTER(setMarkColor, _markColor)
+VELT_EDIT_SETTER(setEdgeColor, edgeColor)
+VELT_EDIT_SETTER(setHoverEdgeColor, hoverEdgeColor)
+VELT_EDIT_SETTER(setFocusEdgeColor, focusEdgeColor)
+VELT_EDIT_SETTER(setBackTextColor, backTextColor)
+VELT_EDIT_SETTER(setDisabledEdgeColor, disabledEdgeColor)
+VELT_EDIT_SETTER(setMarkColor, markColor)
 #undef VELT_EDIT_SETTER
 
 void EditStyle::setDisabledColor(Fl_Color c) {
   const EditStyle& d = defaultStyleRef();
-  _disabledFillColor = isColor(c) ? c : isColor(d._disabledFillColor) ? d._disabledFillColor : d._color;
+  disabledFillColor = isColor(c) ? c : isColor(d.disabledFillColor) ? d.disabledFillColor : d.color;
 }
 
 void EditStyle::setReadOnlyColor(Fl_Color c) {
   const EditStyle& d = defaultStyleRef();
-  _readOnlyFillColor = isColor(c) ? c : isColor(d._readOnlyFillColor) ? d._readOnlyFillColor : d._color;
+  readOnlyFillColor = isColor(c) ? c : isColor(d.readOnlyFillColor) ? d.readOnlyFillColor : d.color;
 }
 
 void EditStyle::drawBox(const SDL_Rect& r, unsigned state) const {
   Fl_Color fill = (state & EditDisabled)   ? disabledColor()
                   : (state & EditReadOnly) ? readOnlyColor()
                   : (state & EditInvalid)  ? (Fl_Color)0xFFC0CB00
-                                           : _color;
+                                           : color;
   Fl_Color edge;
   if (state & EditNoFrame)
     edge = Colors::clNone;
   else if (state & EditFocus)
-    edge = _focusEdgeColor;
+    edge = focusEdgeColor;
   else if (state & EditHover)
-    edge = _hoverEdgeColor;
+    edge = hoverEdgeColor;
   else if (state & EditDisabled)
-    edge = isColor(_disabledEdgeColor) ? _disabledEdgeColor : _edgeColor;
+    edge = isColor(disabledEdgeColor) ? disabledEdgeColor : edgeColor;
   else
-    edge = _edgeColor;
-  int radius = (state & EditSquare) ? 0 : _borderRadius;
+    edge = edgeColor;
+  int radius = (state & EditSquare) ? 0 : borderRadius;
   gui::drawBox(r, BorderRadius{false, radius, radius}, fill, edge, (state & EditNoCorners) ? dcLeft : dcAll, deAll,
                255, false);
 }
 
 const EditNavigatorStyle& EditStyle::navigatorStyle() const {
-  if (_navigatorStyleCache) return *_navigatorStyleCache;
+  if (navigatorStyleCache) return *navigatorStyleCache;
   if (this == &defaultStyleRef()) return EditNavigatorStyle::defaultStyleRef();
   EditNavigatorStyle* s = new EditNavigatorStyle(EditNavigatorStyle::defaultStyleRef());
-  s->setButtonEdgeColor(_edgeColor);
-  s->setHoverButtonEdgeColor(_hoverEdgeColor);
-  s->setPushedButtonEdgeColor(_focusEdgeColor);
-  s->setDisabledEdgeColor(_disabledEdgeColor);
-  if (_borderRadius >= 0) {
-    s->_edgeRadius = s->_innerRadius = _borderRadius;
+  s->setButtonEdgeColor(edgeColor);
+  s->setHoverButtonEdgeColor(hoverEdgeColor);
+  s->setPushedButtonEdgeColor(focusEdgeColor);
+  s->setDisabledEdgeColor(disabledEdgeColor);
+  if (borderRadius >= 0) {
+    s->edgeRadius = s->innerRadius = borderRadius;
   } else {
-    s->_edgeRadius = NavigatorStyle::defaultStyleRef()._edgeRadius;
-    s->_innerRadius = NavigatorStyle::defaultStyleRef()._innerRadius;
+    s->edgeRadius = NavigatorStyle::defaultStyleRef().edgeRadius;
+    s->innerRadius = NavigatorStyle::defaultStyleRef().innerRadius;
   }
-  _navigatorStyleCache = adt::SharedPtr<EditNavigatorStyle>(s);
+  navigatorStyleCache = adt::SharedPtr<EditNavigatorStyle>(s);
   return *s;
 }
 

@@ -42,25 +42,25 @@ class EditStyle : public GenericStyle {
   void setDisabledColor(Fl_Color c);
   void setReadOnlyColor(Fl_Color c);
 
-  Fl_Color disabledColor() const { return isColor(_disabledFillColor) ? _disabledFillColor : _color; }
-  Fl_Color readOnlyColor() const { return isColor(_readOnlyFillColor) ? _readOnlyFillColor : _color; }
+  Fl_Color disabledColor() const { return isColor(disabledFillColor) ? disabledFillColor : color; }
+  Fl_Color readOnlyColor() const { return isColor(readOnlyFillColor) ? readOnlyFillColor : color; }
 
   void drawBox(const SDL_Rect& r, unsigned state) const;
   // The style of the navigator buttons glued to a field of this style.
   const EditNavigatorStyle& navigatorStyle() const;
 
-  int _marginLeft, _marginRight, _marginTop, _marginBottom;
-  mutable adt::SharedPtr<EditNavigatorStyle> _navigatorStyleCache;
-  Fl_Color _disabledFillColor;
-  Fl_Color _readOnlyFillColor;
-  Fl_Color _edgeColor;
-  Fl_Color _hoverEdgeColor;
-  Fl_Color _focusEdgeColor;
-  Fl_Color _backTextColor;
-  Fl_Color _disabledEdgeColor;
-  Fl_Color _markColor;
-  int _borderRadius;
-  int _frameMetric;
+  int marginLeft, marginRight, marginTop, marginBottom;
+  mutable adt::SharedPtr<EditNavigatorStyle> navigatorStyleCache;
+  Fl_Color disabledFillColor;
+  Fl_Color readOnlyFillColor;
+  Fl_Color edgeColor;
+  Fl_Color hoverEdgeColor;
+  Fl_Color focusEdgeColor;
+  Fl_Color backTextColor;
+  Fl_Color disabledEdgeColor;
+  Fl_Color markColor;
+  int borderRadius;
+  int frameMetric;
 };
 
 }  // namespace gui

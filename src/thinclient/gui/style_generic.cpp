@@ -12,21 +12,21 @@
 namespace gui {
 
 GenericStyle::GenericStyle(Fl_Color color, Fl_Color fontColor)
-    : _color(color), _font(0), _fontSize(FL_NORMAL_SIZE), _fontColor(fontColor), _copied(false) {}
+    : color(color), font(0), fontSize(FL_NORMAL_SIZE), fontColor(fontColor), copied(false) {}
 
 GenericStyle::GenericStyle(const GenericStyle& other)
     : adt::RcObject(),
-      _color(other._color),
-      _font(other._font),
-      _fontSize(other._fontSize),
-      _fontColor(other._fontColor),
-      _copied(true) {}
+      color(other.color),
+      font(other.font),
+      fontSize(other.fontSize),
+      fontColor(other.fontColor),
+      copied(true) {}
 
-void GenericStyle::setColor(Fl_Color c) { _color = isColor(c) ? c : getDefaultStyleRef()._color; }
+void GenericStyle::setColor(Fl_Color c) { color = isColor(c) ? c : getDefaultStyleRef().color; }
 
-void GenericStyle::setFontColor(Fl_Color c) { _fontColor = isColor(c) ? c : getDefaultStyleRef()._fontColor; }
+void GenericStyle::setFontColor(Fl_Color c) { fontColor = isColor(c) ? c : getDefaultStyleRef().fontColor; }
 
-void GenericStyle::setFontSize(int s) { _fontSize = s < 0 ? FL_NORMAL_SIZE : s; }
+void GenericStyle::setFontSize(int s) { fontSize = s < 0 ? FL_NORMAL_SIZE : s; }
 
 void GenericStyle::drawFocus(int x, int y, int w, int h, Fl_Color color) {
   if (!isColor(color) || !paint::draw) return;
@@ -52,7 +52,7 @@ void GenericStyle::drawFocus(int x, int y, int w, int h, Fl_Color color) {
 }
 
 SvgStyle::SvgStyle(Fl_Color color, Fl_Color fontColor) : GenericStyle(color, fontColor) {
-  for (Fl_Color& c : _svgColors) c = Colors::clNone;
+  for (Fl_Color& c : imageColors) c = Colors::clNone;
 }
 
 namespace {

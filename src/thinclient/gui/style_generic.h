@@ -28,27 +28,21 @@ class GenericStyle : public adt::RcObject {
   // The shared default of the object's own class.
   virtual const GenericStyle& getDefaultStyleRef() const = 0;
 
-  Fl_Color color() const { return _color; }
-  int font() const { return _font; }
-  int fontSize() const { return _fontSize; }
-  Fl_Color fontColor() const { return _fontColor; }
-  bool copied() const { return _copied; }
-
   // clNone takes the default style's value.
   void setColor(Fl_Color c);
   void setFontColor(Fl_Color c);
-  void setFont(int f) { _font = f; }
+  void setFont(int f) { font = f; }
   // A negative size becomes the toolkit's normal size.
   void setFontSize(int s);
 
   // A dotted frame whose dots alternate round the corners.
   static void drawFocus(int x, int y, int w, int h, Fl_Color color);
 
-  Fl_Color _color;
-  int _font;
-  int _fontSize;
-  Fl_Color _fontColor;
-  bool _copied;
+  Fl_Color color;
+  int font;
+  int fontSize;
+  Fl_Color fontColor;
+  bool copied;
 
   // One shared default per style class T, built from the theme on first use
   // and dropped when a new theme is parsed.
@@ -80,7 +74,7 @@ class SvgStyle : public GenericStyle {
   SvgStyle(Fl_Color color, Fl_Color fontColor);
   SvgStyle(const SvgStyle& other) = default;
 
-  Fl_Color _svgColors[4];
+  Fl_Color imageColors[4];
 };
 
 struct BorderRadius {

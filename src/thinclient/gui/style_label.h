@@ -14,10 +14,10 @@ class LabelStyle : public GenericStyle {
   static adt::SharedPtr<LabelStyle> defaultStyle() { return DefaultStyle<LabelStyle, true>::defaultStyle(); }
   const GenericStyle& getDefaultStyleRef() const override { return defaultStyleRef(); }
 
-  void setEdgeColor(Fl_Color c) { _edgeColor = isColor(c) ? c : defaultStyleRef()._edgeColor; }
+  void setEdgeColor(Fl_Color c) { edgeColor = isColor(c) ? c : defaultStyleRef().edgeColor; }
 
-  int _paddingLeft = 0, _paddingRight = 0, _paddingTop = 0, _paddingBottom = 0;
-  Fl_Color _edgeColor = Colors::clNone;
+  int paddingLeft = 0, paddingRight = 0, paddingTop = 0, paddingBottom = 0;
+  Fl_Color edgeColor = Colors::clNone;
 };
 
 }  // namespace gui

@@ -15,62 +15,62 @@ Fl_Color inactiveOf(Fl_Color c) { return isColor(c) ? fl_inactive(c) : c; }
 }  // namespace
 
 NavigatorStyle::NavigatorStyle() : SvgStyle(0xFFFFFF00, 0) {
-  _paddingLeft = std::max(theme::navPaddingLeft, 0);
-  _paddingRight = std::max(theme::navPaddingRight, 0);
-  _paddingTop = std::max(theme::navPaddingTop, 0);
-  _paddingBottom = std::max(theme::navPaddingBottom, 0);
-  _buttonColor = theme::navColor;
-  _buttonEdgeColor = Colors::clNone;
-  _hoverButtonColor = themeOr(theme::navHoverColor, 0xF0F3FF00);
-  _hoverButtonEdgeColor = themeOr(theme::navHoverEdgeColor, 0x7F9DB900);
-  _pushedButtonColor = themeOr(theme::navPushColor, 0xC1DCFC00);
-  _pushedButtonEdgeColor = themeOr(theme::navPushEdgeColor, 0x7F9DB900);
-  _checkedButtonColor = themeOr(theme::navCheckColor, 0xDBE2EA00);
-  _checkedButtonEdgeColor = themeOr(theme::navCheckEdgeColor, 0x7DA2CE00);
-  _dividerLineColor = themeOr(theme::navSeparatorColor, 0xA0A0A400);
+  paddingLeft = std::max(theme::navPaddingLeft, 0);
+  paddingRight = std::max(theme::navPaddingRight, 0);
+  paddingTop = std::max(theme::navPaddingTop, 0);
+  paddingBottom = std::max(theme::navPaddingBottom, 0);
+  buttonColor = theme::navColor;
+  buttonEdgeColor = Colors::clNone;
+  hoverButtonColor = themeOr(theme::navHoverColor, 0xF0F3FF00);
+  hoverButtonEdgeColor = themeOr(theme::navHoverEdgeColor, 0x7F9DB900);
+  pushedButtonColor = themeOr(theme::navPushColor, 0xC1DCFC00);
+  pushedButtonEdgeColor = themeOr(theme::navPushEdgeColor, 0x7F9DB900);
+  checkedButtonColor = themeOr(theme::navCheckColor, 0xDBE2EA00);
+  checkedButtonEdgeColor = themeOr(theme::navCheckEdgeColor, 0x7DA2CE00);
+  dividerLineColor = themeOr(theme::navSeparatorColor, 0xA0A0A400);
 }
 
 NavigatorStyle::NavigatorStyle(const NavigatorStyleColors& c) : NavigatorStyle() {
-  _buttonColor = c.button;
-  _buttonEdgeColor = c.buttonEdge;
-  _hoverButtonColor = c.hover;
-  _hoverButtonEdgeColor = c.hoverEdge;
-  _pushedButtonColor = c.pushed;
-  _pushedButtonEdgeColor = c.pushedEdge;
-  _checkedButtonColor = c.checked;
-  _checkedButtonEdgeColor = c.checkedEdge;
-  _dividerLineColor = c.divider;
+  buttonColor = c.button;
+  buttonEdgeColor = c.buttonEdge;
+  hoverButtonColor = c.hover;
+  hoverButtonEdgeColor = c.hoverEdge;
+  pushedButtonColor = c.pushed;
+  pushedButtonEdgeColor = c.pushedEdge;
+  checkedButtonColor = c.checked;
+  checkedButtonEdgeColor = c.checkedEdge;
+  dividerLineColor = c.divider;
 }
 
 #define VELT_NAV_SETTER(name, field) \
   void NavigatorStyle::name(Fl_Color c) { field = isColor(c) ? c : NavigatorStyle::defaultStyleRef().field; }
-VELT_NAV_SETTER(setButtonColor, _buttonColor)
-VELT_NAV_SETTER(setButtonEdgeColor, _buttonEdgeColor)
-VELT_NAV_SETTER(setHoverButtonColor, _hoverButtonColor)
-VELT_NAV_SETTER(setPushedButtonColor, _pushedButtonColor)
-VELT_NAV_SETTER(setCheckedButtonColor, _checkedButtonColor)
-VELT_NAV_SETTER(setHoverButtonEdgeColor, _hoverButtonEdgeColor)
-VELT_NAV_SETTER(setPushedButtonEdgeColor, _pushedButtonEdgeColor)
-VELT_NAV_SETTER(setCheckedButtonEdgeColor, _checkedButtonEdgeColor)
-VELT_NAV_SETTER(setDividerLineColor, _dividerLineColor)
+VELT_NAV_SETTER(setButtonColor, buttonColor)
+VELT_NAV_SETTER(setButtonEdgeColor, buttonEdgeColor)
+VELT_NAV_SETTER(setHoverButtonColor, hoverButtonColor)
+VELT_NAV_SETTER(setPushedButtonColor, pushedButtonColor)
+VELT_NAV_SETTER(setCheckedButtonColor, checkedButtonColor)
+VELT_NAV_SETTER(setHoverButtonEdgeColor, hoverButtonEdgeColor)
+VELT_NAV_SETTER(setPushedButtonEdgeColor, pushedButtonEdgeColor)
+VELT_NAV_SETTER(setCheckedButtonEdgeColor, checkedButtonEdgeColor)
+VELT_NAV_SETTER(setDividerLineColor, dividerLineColor)
 #undef VELT_NAV_SETTER
 
 void NavigatorStyle::stateColors(unsigned short state, Fl_Color& fill, Fl_Color& edge) const {
   if (state & NavDisabled) {
-    fill = inactiveOf(_buttonColor);
-    edge = inactiveOf(_buttonEdgeColor);
+    fill = inactiveOf(buttonColor);
+    edge = inactiveOf(buttonEdgeColor);
   } else if (state & NavPushed) {
-    fill = _pushedButtonColor;
-    edge = _pushedButtonEdgeColor;
+    fill = pushedButtonColor;
+    edge = pushedButtonEdgeColor;
   } else if (state & NavHover) {
-    fill = _hoverButtonColor;
-    edge = _hoverButtonEdgeColor;
+    fill = hoverButtonColor;
+    edge = hoverButtonEdgeColor;
   } else if (state & NavChecked) {
-    fill = _checkedButtonColor;
-    edge = _checkedButtonEdgeColor;
+    fill = checkedButtonColor;
+    edge = checkedButtonEdgeColor;
   } else {
-    fill = _buttonColor;
-    edge = _buttonEdgeColor;
+    fill = buttonColor;
+    edge = buttonEdgeColor;
   }
 }
 
@@ -78,28 +78,28 @@ void NavigatorStyle::drawNavigatorButtonBox(const SDL_Rect& r, unsigned short st
   Fl_Color fill, edge;
   stateColors(state, fill, edge);
   if (!isColor(fill) && !isColor(edge)) return;
-  BorderRadius br{(state & NavVertical) != 0, (state & NavAtStart) ? _edgeRadius : _innerRadius,
-                  (state & NavAtEnd) ? _edgeRadius : _innerRadius};
+  BorderRadius br{(state & NavVertical) != 0, (state & NavAtStart) ? edgeRadius : innerRadius,
+                  (state & NavAtEnd) ? edgeRadius : innerRadius};
   drawBox(r, br, fill, edge, dcAll, deAll, 255, false);
 }
 
 void NavigatorStyle::drawNavigatorBox(const SDL_Rect& r, unsigned char state) const {
-  if (!isColor(_color)) return;
-  drawBox(r, BorderRadius{(state & 0x01) != 0, _edgeRadius, _edgeRadius}, _color, Colors::clNone, dcAll, deAll, 255,
+  if (!isColor(color)) return;
+  drawBox(r, BorderRadius{(state & 0x01) != 0, edgeRadius, edgeRadius}, color, Colors::clNone, dcAll, deAll, 255,
           false);
 }
 
 EditNavigatorStyle::EditNavigatorStyle() {
-  _color = _buttonColor = 0xEDEDED00;
+  color = buttonColor = 0xEDEDED00;
   const EditStyle& edit = EditStyle::defaultStyleRef();
-  _buttonEdgeColor = edit._edgeColor;
-  _hoverButtonEdgeColor = edit._hoverEdgeColor;
-  _pushedButtonEdgeColor = edit._focusEdgeColor;
-  if (edit._borderRadius >= 0) {
-    _edgeRadius = _innerRadius = edit._borderRadius;
+  buttonEdgeColor = edit.edgeColor;
+  hoverButtonEdgeColor = edit.hoverEdgeColor;
+  pushedButtonEdgeColor = edit.focusEdgeColor;
+  if (edit.borderRadius >= 0) {
+    edgeRadius = innerRadius = edit.borderRadius;
   } else {
-    _edgeRadius = NavigatorStyle::defaultStyleRef()._edgeRadius;
-    _innerRadius = NavigatorStyle::defaultStyleRef()._innerRadius;
+    edgeRadius = NavigatorStyle::defaultStyleRef().edgeRadius;
+    innerRadius = NavigatorStyle::defaultStyleRef().innerRadius;
   }
 }
 
@@ -111,33 +111,33 @@ adt::SharedPtr<EditNavigatorStyle> EditNavigatorStyle::defaultStyle() {
 }
 
 void EditNavigatorStyle::setDisabledColor(Fl_Color c) {
-  _disabledColor = isColor(c) ? c : defaultStyleRef()._disabledColor;
+  disabledColor = isColor(c) ? c : defaultStyleRef().disabledColor;
 }
 
 void EditNavigatorStyle::setDisabledEdgeColor(Fl_Color c) {
-  _disabledEdgeColor = isColor(c) ? c : defaultStyleRef()._disabledEdgeColor;
+  disabledEdgeColor = isColor(c) ? c : defaultStyleRef().disabledEdgeColor;
 }
 
 void EditNavigatorStyle::drawNavigatorButtonBox(const SDL_Rect& r, unsigned short state) const {
   Fl_Color fill, edge;
   if (state & NavDisabled) {
-    fill = isColor(_disabledColor) ? _disabledColor : inactiveOf(_buttonColor);
-    edge = isColor(_disabledEdgeColor) ? _disabledEdgeColor : inactiveOf(_buttonEdgeColor);
+    fill = isColor(disabledColor) ? disabledColor : inactiveOf(buttonColor);
+    edge = isColor(disabledEdgeColor) ? disabledEdgeColor : inactiveOf(buttonEdgeColor);
   } else {
     stateColors(state, fill, edge);
   }
   if (state & NavEditFocus)
-    edge = _pushedButtonEdgeColor;
+    edge = pushedButtonEdgeColor;
   else if (state & NavEditHover)
-    edge = _hoverButtonEdgeColor;
+    edge = hoverButtonEdgeColor;
   if (!isColor(fill) && !isColor(edge)) return;
-  int radius = ((state & NavEditButton) && !(state & NavEditRight)) ? 0 : _edgeRadius;
+  int radius = ((state & NavEditButton) && !(state & NavEditRight)) ? 0 : edgeRadius;
   if (state & (NavEditUpper | NavEditLower)) {
     drawEditNavigatorButton(r, radius, fill, edge, (state & NavEditUpper) != 0);
     return;
   }
   drawBox(r, BorderRadius{(state & NavVertical) != 0, 0, radius}, fill, edge, dcAll,
-          (_editOptions & PlainEdges2) ? 2 : 3, 255, false);
+          (editOptions & PlainEdges2) ? 2 : 3, 255, false);
 }
 
 void drawEditNavigatorButton(const SDL_Rect& rect, int radius, Fl_Color fill, Fl_Color edge, bool upper) {

@@ -51,20 +51,20 @@ class NavigatorStyle : public SvgStyle {
   void setCheckedButtonEdgeColor(Fl_Color c);
   void setDividerLineColor(Fl_Color c);
 
-  int _paddingLeft, _paddingRight, _paddingTop, _paddingBottom;
-  Fl_Color _buttonColor;
-  Fl_Color _buttonEdgeColor;
-  Fl_Color _hoverButtonColor;
-  Fl_Color _hoverButtonEdgeColor;
-  Fl_Color _pushedButtonColor;
-  Fl_Color _pushedButtonEdgeColor;
-  Fl_Color _checkedButtonColor;
-  Fl_Color _checkedButtonEdgeColor;
-  Fl_Color _dividerLineColor;
-  int _edgeRadius = 0;
-  int _innerRadius = 0;
-  int _buttonGap = 0;
-  bool _boldChecked = false;
+  int paddingLeft, paddingRight, paddingTop, paddingBottom;
+  Fl_Color buttonColor;
+  Fl_Color buttonEdgeColor;
+  Fl_Color hoverButtonColor;
+  Fl_Color hoverButtonEdgeColor;
+  Fl_Color pushedButtonColor;
+  Fl_Color pushedButtonEdgeColor;
+  Fl_Color checkedButtonColor;
+  Fl_Color checkedButtonEdgeColor;
+  Fl_Color dividerLineColor;
+  int edgeRadius = 0;
+  int innerRadius = 0;
+  int buttonGap = 0;
+  bool boldChecked = false;
 
  protected:
   void stateColors(unsigned short state, Fl_Color& fill, Fl_Color& edge) const;
@@ -72,7 +72,7 @@ class NavigatorStyle : public SvgStyle {
 
 class EditNavigatorStyle : public NavigatorStyle {
  public:
-  // Bits of _editOptions.
+  // Bits of editOptions.
   enum {
     PlainEdges2 = 0x01,
     RecolourIcons = 0x02,
@@ -93,9 +93,9 @@ class EditNavigatorStyle : public NavigatorStyle {
   void setDisabledColor(Fl_Color c);
   void setDisabledEdgeColor(Fl_Color c);
 
-  unsigned char _editOptions = 0;
-  Fl_Color _disabledColor = Colors::clNone;
-  Fl_Color _disabledEdgeColor = Colors::clNone;
+  unsigned char editOptions = 0;
+  Fl_Color disabledColor = Colors::clNone;
+  Fl_Color disabledEdgeColor = Colors::clNone;
 };
 
 // Half of a stacked pair of edit-field buttons; the side shared with the

@@ -14,14 +14,14 @@ class PanelStyle : public GenericStyle {
   static adt::SharedPtr<PanelStyle> defaultStyle() { return DefaultStyle<PanelStyle, true>::defaultStyle(); }
   const GenericStyle& getDefaultStyleRef() const override { return defaultStyleRef(); }
 
-  void setEdgeColor(Fl_Color c) { _edgeColor = isColor(c) ? c : defaultStyleRef()._edgeColor; }
+  void setEdgeColor(Fl_Color c) { edgeColor = isColor(c) ? c : defaultStyleRef().edgeColor; }
   void drawBox(const SDL_Rect& r) const {
-    if (!isColor(_color) && !isColor(_edgeColor)) return;
-    gui::drawBox(r, BorderRadius{false, _borderRadius, _borderRadius}, _color, _edgeColor, dcAll, deAll, 255, false);
+    if (!isColor(color) && !isColor(edgeColor)) return;
+    gui::drawBox(r, BorderRadius{false, borderRadius, borderRadius}, color, edgeColor, dcAll, deAll, 255, false);
   }
 
-  Fl_Color _edgeColor = Colors::clNone;
-  int _borderRadius = 0;
+  Fl_Color edgeColor = Colors::clNone;
+  int borderRadius = 0;
 };
 
 }  // namespace gui

@@ -14,15 +14,15 @@ class RadioButtonStyle : public GenericStyle {
     int textW = 0, textH = 0;
   };
   // Bits of the 8-bit state.
-  enum {
-    StateActive = 0x01,
-    StateHovered = 0x02,
-    StatePressed = 0x04,
-    StateFocused = 0x08,
-    StateChecked = 0x10,
-    StateBoxRight = 0x20,
-    StateCentred = 0x40,
-    StateNull = 0x80,
+  enum State : unsigned char {
+    STATE_ACTIVE = 0x01,
+    STATE_HOVER = 0x02,
+    STATE_PUSHED = 0x04,
+    STATE_FOCUSED = 0x08,
+    STATE_CHECKED = 0x10,
+    STATE_BOX_RIGHT = 0x20,
+    STATE_CENTERED = 0x40,
+    STATE_NULL = 0x80,
   };
 
   RadioButtonStyle();
@@ -50,15 +50,15 @@ class RadioButtonStyle : public GenericStyle {
   void draw(const Metrics& m, int x, int y, int w, int h, const char* label, unsigned char state) const;
   bool checkHit(int ex, int ey, const Metrics& m, int x, int y, int w, int h) const;
 
-  Fl_Color _boxColor;
-  Fl_Color _edgeColor;
-  Fl_Color _markColor;
-  Fl_Color _hoverEdgeColor;
-  Fl_Color _pushEdgeColor;
-  Fl_Color _focusColor;
-  Fl_Color _focusEdgeColor;
-  bool _drawFocus;
-  int _boxSize;
+  Fl_Color boxColor;
+  Fl_Color edgeColor;
+  Fl_Color markColor;
+  Fl_Color hoverEdgeColor;
+  Fl_Color pushEdgeColor;
+  Fl_Color focusColor;
+  Fl_Color focusEdgeColor;
+  bool drawFocus;
+  int boxSize;
 
  protected:
   // The fill and frame of the box for a state.

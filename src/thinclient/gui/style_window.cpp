@@ -17,26 +17,26 @@ int themeMargin() { return theme::formMargin >= 0 ? theme::formMargin : 2; }
 
 WindowStyle::WindowStyle() : GenericStyle(0xFFFFFF00, 0) {
   if (theme::formMargin >= 0 || !DefaultStyle<WindowStyle, true>::Style) {
-    _marginX = _marginWidth = themeMargin();
+    marginX = marginWidth = themeMargin();
   } else {
-    _marginX = defaultStyleRef()._marginX;
-    _marginWidth = defaultStyleRef()._marginWidth;
+    marginX = defaultStyleRef().marginX;
+    marginWidth = defaultStyleRef().marginWidth;
   }
 }
 
-void WindowStyle::setEdgeColor(Fl_Color c) { _edgeColor = isColor(c) ? c : defaultStyleRef()._edgeColor; }
+void WindowStyle::setEdgeColor(Fl_Color c) { edgeColor = isColor(c) ? c : defaultStyleRef().edgeColor; }
 
 void WindowStyle::drawWindowEdgeShadow(const SDL_Rect& r, int count) const {
   for (int i = 1; i <= count; i++) {
     int alpha = (i * i - i / count + 4) % 256;
     drawBox(SDL_Rect{r.x + i + 3, r.y + i + 3, r.w - 2 * i - 2, r.h - 2 * i - 2},
-            BorderRadius{false, _cornerRadius, _cornerRadius}, Colors::clNone, theme::formEdgeColor, dcAll, deAll,
+            BorderRadius{false, cornerRadius, cornerRadius}, Colors::clNone, theme::formEdgeColor, dcAll, deAll,
             (unsigned char)alpha, false);
   }
 }
 
 Fl_Color WindowStyle::edgeFor(unsigned int flags) const {
-  if (isColor(_edgeColor)) return _edgeColor;
+  if (isColor(edgeColor)) return edgeColor;
   if (flags & PopupLook) return 0x99999900;
   Fl_Color e = isColor(theme::formEdgeColor) ? theme::formEdgeColor : FL_BLACK;
   if (flags & FloatingLook) e = fl_color_average(15, e, 0.8f);
@@ -47,7 +47,7 @@ void WindowStyle::roundedCorners(const SDL_Rect& r, unsigned mask, Fl_Color fill
   const int x = r.x, y = r.y, w = r.w, h = r.h;
   const int half = std::min(w, h) / 2;
   if (half <= 0 || !paint::draw) return;
-  const int R = std::min(_cornerRadius, half);
+  const int R = std::min(cornerRadius, half);
   auto has = [&](Corner c) { return (mask >> c) & 1; };
   const int tl = has(cornerTopLeft) ? R : 0, tr = has(cornerTopRight) ? R : 0;
   const int bl = has(cornerBottomLeft) ? R : 0, br = has(cornerBottomRight) ? R : 0;
@@ -89,8 +89,8 @@ void WindowStyle::roundedCorners(const SDL_Rect& r, unsigned mask, Fl_Color fill
 
 void WindowStyle::drawWindowHeaderBox(const SDL_Rect& r, unsigned int flags) const {
   const Fl_Color E = edgeFor(flags);
-  const Fl_Color F = (flags & FloatingLook) ? (Fl_Color)FL_BACKGROUND_COLOR : _color;
-  const int R = _cornerRadius;
+  const Fl_Color F = (flags & FloatingLook) ? (Fl_Color)FL_BACKGROUND_COLOR : color;
+  const int R = cornerRadius;
   const bool shortBody = flags & ShortBody;
   if (R == 0) {
     drawBox(r, BorderRadius{false, 0, 0}, F, E, dcAll, shortBody ? 3 : 0, 255, false);
@@ -116,40 +116,40 @@ void WindowStyle::drawWindowHeaderBox(const SDL_Rect& r, unsigned int flags) con
 
 void WindowStyle::drawWindowBodyBox(const SDL_Rect& r, unsigned int flags) const {
   const Fl_Color E = edgeFor(flags);
-  const int R = _cornerRadius;
+  const int R = cornerRadius;
   if (R == 0) {
     bool bare = (flags & PopupLook) && (flags & NoCaptionLook);
-    drawBox(r, BorderRadius{true, 0, 0}, _color, E, dcAll, bare ? 3 : 1, 255, false);
+    drawBox(r, BorderRadius{true, 0, 0}, color, E, dcAll, bare ? 3 : 1, 255, false);
     return;
   }
   if (flags & DockedLeft) {
-    roundedCorners(r, 1u << cornerBottomRight, _color, E);
+    roundedCorners(r, 1u << cornerBottomRight, color, E);
   } else if (flags & DockedRight) {
-    roundedCorners(r, 1u << cornerBottomLeft, _color, E);
+    roundedCorners(r, 1u << cornerBottomLeft, color, E);
   } else if (flags & DockedBottom) {
-    drawBox(r, BorderRadius{false, 0, 0}, _color, E, dcAll, 1, 255, false);
+    drawBox(r, BorderRadius{false, 0, 0}, color, E, dcAll, 1, 255, false);
   } else if ((flags & PopupLook) && !(flags & InplacePopup)) {
     if (flags & NoCaptionLook)
-      drawBox(r, BorderRadius{true, R, R}, _color, E, dcAll, deAll, 255, false);
+      drawBox(r, BorderRadius{true, R, R}, color, E, dcAll, deAll, 255, false);
     else
-      drawBox(r, BorderRadius{true, 0, R}, _color, E, dcAll, 1, 255, false);
+      drawBox(r, BorderRadius{true, 0, R}, color, E, dcAll, 1, 255, false);
   } else if (flags & InplacePopup) {
     if (flags & OpenedAboveLook)
-      drawBox(r, BorderRadius{true, R, 0}, _color, E, dcAll, deAll, 255, false);
+      drawBox(r, BorderRadius{true, R, 0}, color, E, dcAll, deAll, 255, false);
     else
-      drawBox(r, BorderRadius{true, 0, R}, _color, E, dcAll, deAll, 255, false);
+      drawBox(r, BorderRadius{true, 0, R}, color, E, dcAll, deAll, 255, false);
   } else {
-    drawBox(r, BorderRadius{true, 0, R}, _color, E, dcAll, 1, 255, false);
+    drawBox(r, BorderRadius{true, 0, R}, color, E, dcAll, 1, 255, false);
   }
 }
 
 TooltipWindowStyle::TooltipWindowStyle() {
   setColor(0xFEFEFE00);
-  _edgeColor = 0xC7CCD000;
+  edgeColor = 0xC7CCD000;
 }
 
 void TooltipWindowStyle::drawBox(const SDL_Rect& r) const {
-  gui::drawBox(r, BorderRadius{false, _cornerRadius, _cornerRadius}, _color, _edgeColor, dcAll, deAll, 255, false);
+  gui::drawBox(r, BorderRadius{false, cornerRadius, cornerRadius}, color, edgeColor, dcAll, deAll, 255, false);
 }
 
 }  // namespace gui

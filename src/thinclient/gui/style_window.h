@@ -37,12 +37,12 @@ class WindowStyle : public GenericStyle {
   void drawWindowHeaderBox(const SDL_Rect& r, unsigned int flags) const;
   void drawWindowBodyBox(const SDL_Rect& r, unsigned int flags) const;
 
-  int _marginX;
-  int _marginWidth;
-  int _marginY = 0;
-  int _marginHeight = 0;
-  Fl_Color _edgeColor = Colors::clNone;
-  int _cornerRadius = 0;
+  int marginX;
+  int marginWidth;
+  int marginY = 0;
+  int marginHeight = 0;
+  Fl_Color edgeColor = Colors::clNone;
+  int cornerRadius = 0;
 
  private:
   Fl_Color edgeFor(unsigned int flags) const;

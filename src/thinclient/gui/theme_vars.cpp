@@ -49,10 +49,10 @@ Fl_Color editReadOnlyColor = FL_NO_COLOR;
 Fl_Color editEdgeColor = FL_NO_COLOR;
 Fl_Color editHoverEdgeColor = FL_NO_COLOR;
 Fl_Color editFocusEdgeColor = FL_NO_COLOR;
-int editMarginLeft = 0;
-int editMarginRight = 0;
-int editMarginTop = 0;
-int editMarginBottom = 0;
+int editMarginLeft = 1;
+int editMarginRight = 1;
+int editMarginTop = 2;
+int editMarginBottom = 2;
 Fl_Color panelColor = FL_NO_COLOR;
 
 int formCaptionFontSize = 0;

@@ -65,12 +65,12 @@ TEST_F(GroupTest, AlignmentAnchorsAndRankingAreIndependent)
     c.widgetAnchors(anTop);
     EXPECT_EQ(c.widgetAlign(), unsigned(waBottom));
     Ranking* first = c.rank();
-    first->_column = 2;
+    first->column = 2;
     Ranking* second = new Ranking;
     EXPECT_EQ(c.ranking(second), second);
     EXPECT_EQ(c.ranking(), second);
     EXPECT_EQ(c.ranking(second), second) << "the record it already holds stays alive";
-    EXPECT_EQ(c.ranking()->_column, -1);
+    EXPECT_EQ(c.ranking()->column, -1);
 }
 
 struct Target {

@@ -51,7 +51,7 @@ TEST_P(RowBreaks, CellsWrapIntoRows)
     std::vector<Cell*> cells;
     for (size_t i = 0; i < c.widths.size(); i++) {
         cells.push_back(add(c.widths[i], 10));
-        if (c.flags[i]) cells.back()->rk()._flags = c.flags[i];
+        if (c.flags[i]) cells.back()->rk().flags = c.flags[i];
     }
     pass();
     for (size_t i = 0; i < cells.size(); i++) EXPECT_EQ(cells[i]->y(), c.expectedY[i]) << "cell " << i;
@@ -72,8 +72,8 @@ TEST_F(LayoutTest, RowPlacesCellsWithSpacingAndSharesStretch)
     l->automaticLayoutSize(false, false);
     Cell* a = add(1, 10);
     Cell* b = add(1, 10);
-    a->rk()._hSizing = 1;
-    b->rk()._hSizing = 1;
+    a->rk().hSizing = 1;
+    b->rk().hSizing = 1;
     EXPECT_TRUE(pass());
     EXPECT_EQ(rectOf(*a), (Rect{0, 0, 53, 10}));
     EXPECT_EQ(rectOf(*b), (Rect{58, 0, 53, 10})); // 106 shared as 53 and 53
@@ -91,10 +91,10 @@ TEST_F(LayoutTest, RowWithSlackAlignsGroupsAndCentresVertically)
     l->automaticLayoutSize(false, false);
     Cell* left = add(20, 10);
     Cell* mid = add(20, 30);
-    mid->rk()._hAlign = 1;
+    mid->rk().hAlign = 1;
     Cell* right = add(20, 10);
-    right->rk()._hAlign = 2;
-    right->rk()._vAlign = 4;
+    right->rk().hAlign = 2;
+    right->rk().vAlign = 4;
     pass();
     EXPECT_EQ(rectOf(*left), (Rect{0, 10, 20, 10}));
     EXPECT_EQ(rectOf(*mid), (Rect{90, 0, 20, 30}));
@@ -107,7 +107,7 @@ TEST_F(LayoutTest, WideCellLaysEveryRowOutAgainAndAutoSizeFollows)
     l->_vSpacing = 4;
     Cell* wide = add(150, 10);
     Cell* next = add(30, 20);
-    next->rk()._hAlign = 2;
+    next->rk().hAlign = 2;
     EXPECT_TRUE(pass());
     EXPECT_EQ(l->_computedW, 150);
     EXPECT_EQ(l->_computedH, 34);
@@ -145,16 +145,16 @@ protected:
     static LayoutItem item(LayoutRanging r, int weight = 0, int gap = -1)
     {
         LayoutItem i;
-        i._ranging = r;
-        i._weight = weight;
-        i._gap = gap;
+        i.ranging = r;
+        i.weight = weight;
+        i.gap = gap;
         return i;
     }
     Cell* at(int col, int row, int w = 10, int h = 10)
     {
         Cell* c = add(w, h);
-        c->rk()._column = col;
-        c->rk()._row = row;
+        c->rk().column = col;
+        c->rk().row = row;
         return c;
     }
 };
@@ -165,7 +165,7 @@ TEST_F(GridTest, ContentColumnAndStretchingColumnWithSpacing)
     l->_hSpacing = 5;
     Cell* a = at(0, 0, 100);
     Cell* b = at(1, 0);
-    b->rk()._hSizing = 1;
+    b->rk().hSizing = 1;
     pass();
     EXPECT_EQ(rectOf(*a).w, 100);
     EXPECT_EQ(rectOf(*b), (Rect{105, 0, 195, 10}));
@@ -183,14 +183,14 @@ TEST_P(GridWeights, StretchingColumnsShareByWeight)
     GridLayout* l = attach<GridLayout>(100, 10);
     l->newLayout((unsigned)c.weights.size(), 1, 0, 0);
     for (size_t i = 0; i < c.weights.size(); i++) {
-        (*l->columns())[i]._ranging = lrStretch;
-        (*l->columns())[i]._weight = c.weights[i];
+        (*l->columns())[i].ranging = lrStretch;
+        (*l->columns())[i].weight = c.weights[i];
     }
     l->automaticLayoutSize(false, false);
     std::vector<Cell*> cells;
     for (size_t i = 0; i < c.weights.size(); i++) {
         cells.push_back(at((int)i, 0, 1));
-        cells.back()->rk()._hSizing = 1;
+        cells.back()->rk().hSizing = 1;
     }
     pass();
     for (size_t i = 0; i < cells.size(); i++) EXPECT_EQ(cells[i]->w(), c.expected[i]) << "column " << i;
@@ -208,7 +208,7 @@ TEST_F(GridTest, SpanWidensTheLastCoveredContentColumn)
     at(0, 0, 40);
     at(1, 0, 40);
     Cell* span = at(0, 1, 5);
-    span->rk()._colSpan = 2;
+    span->rk().colSpan = 2;
     span->initial_width(120);
     pass();
     auto& off = static_cast<GridLayout*>(g.getLayout())->columnOffsets();
@@ -222,7 +222,7 @@ TEST_F(GridTest, SpanOverAStretchingColumnChangesNothing)
     grid(100, 100, {item(lrContent), item(lrStretch)});
     at(0, 0, 40);
     Cell* span = at(0, 1, 5);
-    span->rk()._colSpan = 2;
+    span->rk().colSpan = 2;
     span->initial_width(500);
     pass();
     auto& off = static_cast<GridLayout*>(g.getLayout())->columnOffsets();
@@ -295,16 +295,16 @@ TEST_F(LayoutTest, ColumnLayoutRewritesRankingsToOneRowEach)
     l->_vSpacing = 2;
     Cell* a = add(10, 10);
     Cell* b = add(20, 15);
-    b->rk()._column = 3;
-    b->rk()._vSizing = 2;
-    a->rk()._hSizing = 1;
+    b->rk().column = 3;
+    b->rk().vSizing = 2;
+    a->rk().hSizing = 1;
     pass();
-    EXPECT_EQ(b->ranking()->_row, 1);
-    EXPECT_EQ(b->ranking()->_column, 0);
+    EXPECT_EQ(b->ranking()->row, 1);
+    EXPECT_EQ(b->ranking()->column, 0);
     EXPECT_EQ(rectOf(*a), (Rect{0, 0, 100, 10}));
     EXPECT_EQ(rectOf(*b), (Rect{0, 12, 20, 15}));
     EXPECT_EQ(g.h(), 27);
-    EXPECT_EQ((*l->rows())[1]._ranging, 2) << "the row takes the child's vertical sizing";
+    EXPECT_EQ((*l->rows())[1].ranging, 2) << "the row takes the child's vertical sizing";
     add(5, 5)->rk();
     pass();
     EXPECT_EQ(l->rows()->count(), 3u) << "a new child brings a new row array";
@@ -329,12 +329,12 @@ TEST(StoredLayout, RankingIsWrittenInItsOrderWithoutDefaults)
     expect.Put(3, int32_t(0));
     EXPECT_EQ(bytes(w), bytes(expect));
 
-    r._colSpan = r._rowSpan = 1;
-    r._flags = Ranking::NewRow | Ranking::Glued;
-    r._column = 2;
-    r._row = 4;
-    r._hSizing = 1;
-    r._vAlign = 3;
+    r.colSpan = r.rowSpan = 1;
+    r.flags = Ranking::NewRow | Ranking::Glued;
+    r.column = 2;
+    r.row = 4;
+    r.hSizing = 1;
+    r.vAlign = 3;
     adt::MemoryTaggedWriter w2, e2;
     r.store(w2);
     e2.PutEmpty(1);
@@ -350,12 +350,12 @@ TEST(StoredLayout, RankingIsWrittenInItsOrderWithoutDefaults)
     adt::TaggedBufferReader rd(b);
     Ranking back;
     back.load(rd);
-    EXPECT_EQ(back._flags, 3);
-    EXPECT_EQ(back._column, 2);
-    EXPECT_EQ(back._row, 4);
-    EXPECT_EQ(back._colSpan, 0) << "1 is not written; 0 and 1 both mean one column";
-    EXPECT_EQ(back._hSizing, 1);
-    EXPECT_EQ(back._vAlign, 3);
+    EXPECT_EQ(back.flags, 3);
+    EXPECT_EQ(back.column, 2);
+    EXPECT_EQ(back.row, 4);
+    EXPECT_EQ(back.colSpan, 0) << "1 is not written; 0 and 1 both mean one column";
+    EXPECT_EQ(back.hSizing, 1);
+    EXPECT_EQ(back.vAlign, 3);
 }
 
 TEST(StoredLayout, OutOfRangeValuesLoadAsDefaults)
@@ -371,10 +371,10 @@ TEST(StoredLayout, OutOfRangeValuesLoadAsDefaults)
     adt::TaggedBufferReader rd(b);
     Ranking r;
     r.load(rd);
-    EXPECT_EQ(r._hSizing, 0);
-    EXPECT_EQ(r._column, -1);
-    EXPECT_EQ(r._row, -1);
-    EXPECT_EQ(r._hAlign, 6);
+    EXPECT_EQ(r.hSizing, 0);
+    EXPECT_EQ(r.column, -1);
+    EXPECT_EQ(r.row, -1);
+    EXPECT_EQ(r.hAlign, 6);
 }
 
 TEST(StoredLayout, GridWithRecordsRoundTripsAndWeightsStayWeights)
@@ -385,15 +385,15 @@ TEST(StoredLayout, GridWithRecordsRoundTripsAndWeightsStayWeights)
     l._marginLeft = 2;
     auto* cols = new LayoutColumns;
     LayoutItem sized;
-    sized._size = 80;
-    sized._flags = 0;
-    sized._gap = 6;
+    sized.size = 80;
+    sized.flags = 0;
+    sized.gap = 6;
     cols->pushBack(sized);
     LayoutItem stretch;
-    stretch._ranging = lrStretch;
-    stretch._weight = 3;
-    stretch._size = 50;
-    stretch._minimum = 9;
+    stretch.ranging = lrStretch;
+    stretch.weight = 3;
+    stretch.size = 50;
+    stretch.minimum = 9;
     cols->pushBack(stretch);
     l.setColumns(cols);
     adt::MemoryTaggedWriter w;
@@ -430,10 +430,10 @@ TEST(StoredLayout, GridWithRecordsRoundTripsAndWeightsStayWeights)
     EXPECT_EQ(back._defVAlign, 3);
     ASSERT_TRUE(back.columns());
     ASSERT_EQ(back.columns()->count(), 2u);
-    EXPECT_EQ((*back.columns())[0]._size, 80);
-    EXPECT_EQ((*back.columns())[0]._flags & LayoutItem::Automatic, 0);
-    EXPECT_EQ((*back.columns())[1]._weight, 3);
-    EXPECT_EQ((*back.columns())[1]._minimum, 9);
+    EXPECT_EQ((*back.columns())[0].size, 80);
+    EXPECT_EQ((*back.columns())[0].flags & LayoutItem::Automatic, 0);
+    EXPECT_EQ((*back.columns())[1].weight, 3);
+    EXPECT_EQ((*back.columns())[1].minimum, 9);
     EXPECT_EQ(back.rows(), nullptr);
 }
 
@@ -463,9 +463,9 @@ TEST(StoredLayout, ColumnsLogPadsSizes)
 {
     LayoutColumns c;
     LayoutItem a;
-    a._size = 12;
+    a.size = 12;
     c.pushBack(a);
-    a._size = 123456;
+    a.size = 123456;
     c.pushBack(a);
     adt::StringBuffer s;
     c.fillColumnsLog(s);

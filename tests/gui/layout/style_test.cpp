@@ -103,27 +103,27 @@ TEST_F(StyleTest, FocusFrameDotsAlternate)
 TEST_F(StyleTest, DefaultStylesFollowTheTheme)
 {
     ButtonStyle& first = ButtonStyle::defaultStyleRef();
-    EXPECT_EQ(first._color, 0xFFFFFF00u);
-    EXPECT_EQ(first._hoverColor, 0xE1E8FF00u);
-    EXPECT_EQ(first._focusEdgeColor, first._pushEdgeColor);
+    EXPECT_EQ(first.color, 0xFFFFFF00u);
+    EXPECT_EQ(first.hoverColor, 0xE1E8FF00u);
+    EXPECT_EQ(first.focusEdgeColor, first.pushEdgeColor);
     adt::SharedPtr<ButtonStyle> held = ButtonStyle::defaultStyle();
     auto copy = adt::SharedPtr<ButtonStyle>(new ButtonStyle(first));
-    EXPECT_TRUE(copy->copied());
+    EXPECT_TRUE(copy->copied);
     copy->setHoverColor(Colors::clNone);
-    EXPECT_EQ(copy->_hoverColor, 0xE1E8FF00u);
+    EXPECT_EQ(copy->hoverColor, 0xE1E8FF00u);
     theme::buttonColor = 0x11223300;
     theme::clearGlobalStyles();
     EXPECT_NE(&ButtonStyle::defaultStyleRef(), held.get());
-    EXPECT_EQ(ButtonStyle::defaultStyleRef()._color, 0x11223300u);
-    EXPECT_EQ(held->_color, 0xFFFFFF00u) << "a style obtained earlier stays as it was";
+    EXPECT_EQ(ButtonStyle::defaultStyleRef().color, 0x11223300u);
+    EXPECT_EQ(held->color, 0xFFFFFF00u) << "a style obtained earlier stays as it was";
     copy->setColor(Colors::clNone);
-    EXPECT_EQ(copy->_color, 0x11223300u);
+    EXPECT_EQ(copy->color, 0x11223300u);
     theme::buttonColor = Colors::clNone;
     theme::clearGlobalStyles();
     copy->setFontSize(-1);
-    EXPECT_EQ(copy->fontSize(), FL_NORMAL_SIZE);
+    EXPECT_EQ(copy->fontSize, FL_NORMAL_SIZE);
     copy->setFontSize(0);
-    EXPECT_EQ(copy->fontSize(), 0);
+    EXPECT_EQ(copy->fontSize, 0);
 }
 
 TEST_F(StyleTest, ButtonBoxColoursByState)
@@ -133,8 +133,8 @@ TEST_F(StyleTest, ButtonBoxColoursByState)
         unsigned short state;
         unsigned fill, edge;
     } cases[] = {{0, 0xFFFFFF00, 0xC7CCD000},
-                 {ButtonStyle::StateHovered, 0xE1E8FF00, 0x42A5F500},
-                 {ButtonStyle::StatePressed, 0xC1DCFC00, 0x3484C400}};
+                 {ButtonStyle::STATE_HOVER, 0xE1E8FF00, 0x42A5F500},
+                 {ButtonStyle::STATE_PUSHED, 0xC1DCFC00, 0x3484C400}};
     for (const Case& c : cases) {
         painter.clear();
         s.drawButtonBox({0, 0, 20, 10}, c.state);
@@ -142,14 +142,14 @@ TEST_F(StyleTest, ButtonBoxColoursByState)
         EXPECT_EQ(rgbOf(painter.calls[0]), c.fill) << c.state;
         EXPECT_EQ(rgbOf(painter.calls[1]), c.edge) << c.state;
     }
-    s._color = Colors::clNone;
+    s.color = Colors::clNone;
     painter.clear();
     s.drawButtonBox({0, 0, 20, 10}, 0);
     EXPECT_EQ(painter.lines(), (std::vector<std::string>{"rect 0 0 20 10"}));
     EXPECT_EQ(rgbOf(painter.calls[0]), Fl::get_color(FL_LIGHT1)) << "a frame in entry 50 only";
-    s._edgeColor = Colors::clNone;
+    s.edgeColor = Colors::clNone;
     painter.clear();
-    s.drawButtonBox({0, 0, 20, 10}, ButtonStyle::StateSkipEmpty);
+    s.drawButtonBox({0, 0, 20, 10}, ButtonStyle::STATE_NOTHING_WHEN_NONE);
     EXPECT_TRUE(painter.calls.empty());
 }
 
@@ -159,8 +159,8 @@ TEST_F(StyleTest, ButtonShadowWrapsLikeTheToolkitAverage)
     EXPECT_EQ(colorAverageWide(0x80808000, 0xFFFFFF00, 2 * 255.0f / 100), 0x78787800u);
     EXPECT_EQ(colorAverageWide(0x80808000, 0xFFFFFF00, 3 * 255.0f / 100), 0x34343400u);
     ButtonStyle s;
-    s._shadow = 2;
-    s._radius = 4;
+    s.shadow = 2;
+    s.radius = 4;
     s.drawButtonBox({10, 10, 40, 20}, 0);
     ASSERT_FALSE(painter.calls.empty());
     EXPECT_EQ(painter.calls[0].str(), "fillRect 16 12 32 4") << "the shadow comes first, 2 right and 2 down";
@@ -171,14 +171,14 @@ TEST_F(StyleTest, DisabledColoursFallBack)
 {
     ButtonStyle s;
     s.setDisabledBackColor(Colors::clNone);
-    EXPECT_EQ(s._disabledBackColor, 0xFFFFFF00u);
-    s._disabledBackColor = Colors::clNone;
+    EXPECT_EQ(s.disabledBackColorValue, 0xFFFFFF00u);
+    s.disabledBackColorValue = Colors::clNone;
     EXPECT_EQ(s.disabledBackColor(), fl_inactive(0xFFFFFF00));
     EditStyle e;
-    ASSERT_FALSE(isColor(EditStyle::defaultStyleRef()._disabledFillColor));
+    ASSERT_FALSE(isColor(EditStyle::defaultStyleRef().disabledFillColor));
     e.setDisabledColor(Colors::clNone);
-    EXPECT_EQ(e._disabledFillColor, EditStyle::defaultStyleRef().color());
-    e._disabledFillColor = 0x12345600;
+    EXPECT_EQ(e.disabledFillColor, EditStyle::defaultStyleRef().color);
+    e.disabledFillColor = 0x12345600;
     e.drawBox({0, 0, 10, 10}, EditStyle::EditDisabled | EditStyle::EditFocus);
     EXPECT_EQ(rgbOf(painter.calls[0]), 0x12345600u);
     EXPECT_EQ(rgbOf(painter.calls[1]), 0x3484C400u);
@@ -187,20 +187,20 @@ TEST_F(StyleTest, DisabledColoursFallBack)
 TEST_F(StyleTest, WindowStyleDefaultsAndShadowRings)
 {
     WindowStyle w;
-    EXPECT_EQ(w._marginX, 2);
-    EXPECT_EQ(w._marginWidth, 2);
-    EXPECT_EQ(w._marginY + w._marginHeight + w._cornerRadius, 0);
-    EXPECT_EQ(w._edgeColor, Colors::clNone);
+    EXPECT_EQ(w.marginX, 2);
+    EXPECT_EQ(w.marginWidth, 2);
+    EXPECT_EQ(w.marginY + w.marginHeight + w.cornerRadius, 0);
+    EXPECT_EQ(w.edgeColor, Colors::clNone);
     w.setEdgeColor(Colors::clNone);
-    EXPECT_EQ(w._edgeColor, WindowStyle::defaultStyleRef()._edgeColor);
+    EXPECT_EQ(w.edgeColor, WindowStyle::defaultStyleRef().edgeColor);
     w.drawWindowEdgeShadow({0, 0, 200, 100}, 10);
     std::vector<int> alphas;
     for (const PaintCall& c : painter.calls) alphas.push_back(c.a);
     EXPECT_EQ(alphas, (std::vector<int>{5, 8, 13, 20, 29, 40, 53, 68, 85, 103}));
     EXPECT_EQ(painter.calls[0].str(), "rect 4 4 196 96");
     TooltipWindowStyle t;
-    EXPECT_EQ(t._color, 0xFEFEFE00u);
-    EXPECT_EQ(t._edgeColor, 0xC7CCD000u);
+    EXPECT_EQ(t.color, 0xFEFEFE00u);
+    EXPECT_EQ(t.edgeColor, 0xC7CCD000u);
 }
 
 TEST_F(StyleTest, ScrollBarDefaultsFromTheTheme)
@@ -209,7 +209,7 @@ TEST_F(StyleTest, ScrollBarDefaultsFromTheTheme)
     EXPECT_EQ(s.width, 18);
     EXPECT_EQ(s.triangleWidth, 8);
     EXPECT_EQ(s.buttonWidth, 0);
-    EXPECT_EQ(s.color(), 0xF0F0F000u);
+    EXPECT_EQ(s.color, 0xF0F0F000u);
     EXPECT_EQ(s.navButtonColor, 0xF0F0F000u);
     EXPECT_EQ(s.sliderColor, 0xCDCDCD00u);
     EXPECT_EQ(s.buttonKind, 1);
@@ -224,7 +224,7 @@ TEST_F(StyleTest, ScrollBarDefaultsFromTheTheme)
 TEST_F(StyleTest, StackedEditButtonsStrokeAwayFromTheSharedSide)
 {
     EditNavigatorStyle s;
-    s._edgeRadius = 4;
+    s.edgeRadius = 4;
     unsigned short upper = NavigatorStyle::NavEditButton | NavigatorStyle::NavEditRight | NavigatorStyle::NavEditUpper;
     s.drawNavigatorButtonBox({0, 0, 16, 10}, upper);
     ASSERT_EQ(corners.size(), 1u);
@@ -236,7 +236,7 @@ TEST_F(StyleTest, StackedEditButtonsStrokeAwayFromTheSharedSide)
     s.drawNavigatorButtonBox({0, 0, 16, 10}, inner);
     EXPECT_TRUE(corners.empty()) << "a column that is not right-most is square";
     painter.clear();
-    s._buttonColor = s._buttonEdgeColor = Colors::clNone;
+    s.buttonColor = s.buttonEdgeColor = Colors::clNone;
     s.drawNavigatorButtonBox({0, 0, 16, 10}, NavigatorStyle::NavDisabled);
     EXPECT_TRUE(painter.calls.empty());
 }
@@ -251,7 +251,7 @@ TEST_F(StyleTest, CheckBoxStateReachesTheDecoration)
         seenMixed = mixed;
     };
     CheckboxStyle s;
-    s._nullColor = 0x00FF0000;
+    s.nullColor = 0x00FF0000;
     s.drawCheckBox(0, 0, cbNull, true, false, false);
     decor::hooks().checkBoxIcon = nullptr;
     EXPECT_EQ(seenState, 2);

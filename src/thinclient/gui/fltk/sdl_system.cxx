@@ -12,6 +12,8 @@
 #include "fl_private.h"
 #include "gui_input.h"
 #include "font_manager.h"
+#include "fltk_sdl2_gl.h"
+#include "gui_std_img_cache.h"
 #include "gui_system.h"
 #include "sdl_icons.h"
 #include "sdl_seams.h"
@@ -58,8 +60,6 @@ void nestedTurn() {
   GuiMainLoop(painted, handled);
   if (!painted && !handled) SDL_Delay(3);
 }
-bool rendererOk() { return true; }
-void noPaint(int, int, int, int) {}
 void nothing() {}
 // The font registry rebuilds its fonts at the new pixel scale.
 void rebuildFonts() { clearFontAndTextureCache(true); }
@@ -73,8 +73,13 @@ SDL_Surface* plainIcon(const unsigned char*, size_t, int edge) {
 void* noModal() { return nullptr; }
 void noEndModal(void*) {}
 
+// The GLES2 back end and the rendering caches.
+void beginPaint(int r, int g, int b, int a) { rendererBackEnd_BeginPaint(r, g, b, a); }
+void clearImages() { gui::standardImageCache.clear(); }
+
 gui::GuiHooks hooks_ = {noFlag,   noText,     noFlag,  noFlag,  noFlag,       noDrop,  nestedTurn,
-                        rendererOk, noPaint,  nothing, nothing, nothing,      rebuildFonts, nothing,
+                        rendererBackEnd_Init, beginPaint, rendererBackEnd_EndPaint, rendererBackEnd_Close,
+                        clearImages, rebuildFonts, gui::ageRenderCaches,
                         gui::startFontSystem, nothing,    noCursor, plainIcon, noModal, noEndModal};
 
 gui::Window* modalWindow = nullptr;
