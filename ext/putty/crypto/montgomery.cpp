@@ -76,28 +76,22 @@ static mp_int monty_reduce_internal(monty_context *mc, mp_int *x, mp_int scratch
     return mp_make_alias(&toret, 0, mc->rw);
 }
 
-// Montgomery product, word by word: multiply and reduce interleaved, so the
-// work area is rw + 2 words and nothing is allocated.
-static void monty_mul_words(monty_context *mc, BignumInt *out, mp_int *x, mp_int *y)
+// Montgomery product of full-width operands, word by word: multiply and
+// reduce interleaved (CIOS), into a work area t of rw + 2 words.
+template <size_t FIXED>
+static inline void monty_mul_words(size_t rw_runtime, const BignumInt *x, const BignumInt *y, const BignumInt *n,
+                                   BignumInt ninv, BignumInt *t, BignumInt *out)
 {
-    const size_t rw = mc->rw;
-    const BignumInt *n = mc->modulus->w;
-    const BignumInt ninv = mc->neg_inverse_mod_r->w[0];
-    const size_t yn = y->nw;
-    BignumInt *t = mc->scratch->w;
-    memset(t, 0, (rw + 2) * sizeof(BignumInt));
+    const size_t rw = FIXED ? FIXED : rw_runtime;
+    for (size_t j = 0; j < rw + 2; j++)
+        t[j] = 0;
 
+#pragma GCC unroll 10
     for (size_t i = 0; i < rw; i++) {
-        BignumInt xi = mp_word(x, i);
-        BignumInt c = 0;
-        size_t j = 0;
-        for (; j < yn; j++) {
-            unsigned __int128 s = (unsigned __int128)xi * y->w[j] + t[j] + c;
-            t[j] = (BignumInt)s;
-            c = (BignumInt)(s >> 64);
-        }
-        for (; j < rw; j++) {
-            unsigned __int128 s = (unsigned __int128)t[j] + c;
+        BignumInt xi = x[i], c = 0;
+#pragma GCC unroll 10
+        for (size_t j = 0; j < rw; j++) {
+            unsigned __int128 s = (unsigned __int128)xi * y[j] + t[j] + c;
             t[j] = (BignumInt)s;
             c = (BignumInt)(s >> 64);
         }
@@ -108,7 +102,8 @@ static void monty_mul_words(monty_context *mc, BignumInt *out, mp_int *x, mp_int
         BignumInt m = t[0] * ninv;
         s = (unsigned __int128)m * n[0] + t[0];
         c = (BignumInt)(s >> 64);
-        for (j = 1; j < rw; j++) {
+#pragma GCC unroll 10
+        for (size_t j = 1; j < rw; j++) {
             s = (unsigned __int128)m * n[j] + t[j] + c;
             t[j - 1] = (BignumInt)s;
             c = (BignumInt)(s >> 64);
@@ -118,29 +113,72 @@ static void monty_mul_words(monty_context *mc, BignumInt *out, mp_int *x, mp_int
         t[rw] = t[rw + 1] + (BignumInt)(s >> 64);
     }
 
-    // t < 2m: one masked subtraction brings it into [0, m).
+    // t < 2m: subtract m, and keep t instead when that borrows past the top.
     BignumInt borrow = 0;
     for (size_t j = 0; j < rw; j++) {
         unsigned __int128 d = (unsigned __int128)t[j] - n[j] - borrow;
-        out[j] = (BignumInt)d;
         borrow = (BignumInt)(d >> 64) & 1;
+        out[j] = (BignumInt)d;
     }
-    // Keep the difference when t >= m, that is when the top word absorbs the borrow.
     BignumInt keep_t = 0 - (BignumInt)((borrow > t[rw]) & 1);
     for (size_t j = 0; j < rw; j++)
         out[j] ^= (out[j] ^ t[j]) & keep_t;
-    memset(t, 0, (rw + 2) * sizeof(BignumInt));
+}
+
+// Wipes a small stack area at the end of each product without a call.
+static inline void wipe_words(BignumInt *p, size_t n)
+{
+    for (size_t i = 0; i < n; i++)
+        p[i] = 0;
+    __asm__ __volatile__("" : : "r"(p) : "memory");
+}
+
+template <size_t N>
+static inline void monty_mul_fixed(monty_context *mc, BignumInt *out, const BignumInt *x, const BignumInt *y)
+{
+    BignumInt t[N + 2];
+    monty_mul_words<N>(N, x, y, mc->modulus->w, mc->neg_inverse_mod_r->w[0], t, out);
+    wipe_words(t, N + 2);
 }
 
 void monty_mul_into(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
 {
     assert(x->nw <= mc->rw);
     assert(y->nw <= mc->rw);
-    BignumInt *out = mc->scratch->w + mc->rw + 2;
-    monty_mul_words(mc, out, x, y);
-    mp_int res = mp_make_alias(mc->scratch, mc->rw + 2, mc->rw);
+    const size_t rw = mc->rw;
+
+    if (x->nw == rw && y->nw == rw && r->nw == rw) {
+        // The product goes straight to r: x and y are not read after the
+        // final step, so r may be either of them.
+        switch (rw) {
+        case 4:
+            return monty_mul_fixed<4>(mc, r->w, x->w, y->w);
+        case 6:
+            return monty_mul_fixed<6>(mc, r->w, x->w, y->w);
+        case 7:
+            return monty_mul_fixed<7>(mc, r->w, x->w, y->w);
+        case 9:
+            return monty_mul_fixed<9>(mc, r->w, x->w, y->w);
+        case 16:
+            return monty_mul_fixed<16>(mc, r->w, x->w, y->w);
+        case 32:
+            return monty_mul_fixed<32>(mc, r->w, x->w, y->w);
+        default:
+            break;
+        }
+    }
+
+    // Operands of any width up to rw: zero-extend them into the scratch.
+    BignumInt *t = mc->scratch->w;
+    BignumInt *xw = t + rw + 2, *yw = xw + rw, *out = yw + rw;
+    for (size_t j = 0; j < rw; j++) {
+        xw[j] = mp_word(x, j);
+        yw[j] = mp_word(y, j);
+    }
+    monty_mul_words<0>(rw, xw, yw, mc->modulus->w, mc->neg_inverse_mod_r->w[0], t, out);
+    mp_int res = mp_make_alias(mc->scratch, 3 * rw + 2, rw);
     mp_copy_into(r, &res);
-    smemclr(out, mc->rw * sizeof(BignumInt));
+    smemclr(t, (4 * rw + 2) * sizeof(BignumInt));
 }
 
 mp_int *monty_mul(monty_context *mc, mp_int *x, mp_int *y)
@@ -177,9 +215,33 @@ mp_int *monty_import(monty_context *mc, mp_int *x)
     return mp_modmul(x, mc->r_powers[0], mc->modulus);
 }
 
+// Full-width operands of a small modulus: one pass for the sum, one for the
+// trial subtraction, then a masked choice.
+#define MONTY_FAST_WORDS 16
+
 void monty_add_into(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
 {
     assert(r->nw == mc->rw);
+    const size_t rw = mc->rw;
+    if (x->nw == rw && y->nw == rw && rw <= MONTY_FAST_WORDS) {
+        const BignumInt *n = mc->modulus->w;
+        BignumInt sum[MONTY_FAST_WORDS], carry = 0, borrow = 0;
+        for (size_t j = 0; j < rw; j++) {
+            unsigned __int128 t = (unsigned __int128)x->w[j] + y->w[j] + carry;
+            sum[j] = (BignumInt)t;
+            carry = (BignumInt)(t >> 64);
+        }
+        for (size_t j = 0; j < rw; j++) {
+            unsigned __int128 d = (unsigned __int128)sum[j] - n[j] - borrow;
+            r->w[j] = (BignumInt)d;
+            borrow = (BignumInt)(d >> 64) & 1;
+        }
+        // Keep the plain sum when it was below m: no carry out and a borrow.
+        BignumInt keep_sum = 0 - (BignumInt)(borrow & (carry ^ 1));
+        for (size_t j = 0; j < rw; j++)
+            r->w[j] ^= (r->w[j] ^ sum[j]) & keep_sum;
+        return;
+    }
     BignumInt carry = mp_add_into_internal(r, x, y);
     mp_cond_sub_into(r, r, mc->modulus, (unsigned)carry | mp_cmp_hs(r, mc->modulus));
 }
@@ -187,6 +249,23 @@ void monty_add_into(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
 void monty_sub_into(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
 {
     assert(r->nw == mc->rw);
+    const size_t rw = mc->rw;
+    if (x->nw == rw && y->nw == rw) {
+        const BignumInt *n = mc->modulus->w;
+        BignumInt borrow = 0, carry = 0;
+        for (size_t j = 0; j < rw; j++) {
+            unsigned __int128 d = (unsigned __int128)x->w[j] - y->w[j] - borrow;
+            r->w[j] = (BignumInt)d;
+            borrow = (BignumInt)(d >> 64) & 1;
+        }
+        BignumInt mask = 0 - borrow;
+        for (size_t j = 0; j < rw; j++) {
+            unsigned __int128 t = (unsigned __int128)r->w[j] + (n[j] & mask) + carry;
+            r->w[j] = (BignumInt)t;
+            carry = (BignumInt)(t >> 64);
+        }
+        return;
+    }
     unsigned x_below_y = 1 ^ mp_cmp_hs(x, y);
     mp_sub_into(r, x, y);
     mp_cond_add_into(r, r, mc->modulus, x_below_y);
@@ -213,6 +292,28 @@ mp_int *monty_invert(monty_context *mc, mp_int *x)
     mp_int *toret = monty_mul(mc, tmp, mc->r_powers[2]);
     mp_free(tmp);
     return toret;
+}
+
+mp_int *monty_invert_prime(monty_context *mc, mp_int *x)
+{
+    // x^(p-2) = x^-1 for prime p (Fermat); in Montgomery form throughout.
+    mp_int *exponent = mp_copy(mc->modulus);
+    mp_sub_integer_into(exponent, exponent, 2);
+    mp_int *toret = monty_pow(mc, x, exponent);
+    mp_free(exponent);
+    return toret;
+}
+
+mp_int *monty_pow_public(monty_context *mc, mp_int *base, mp_int *exponent)
+{
+    // Left to right over the exponent's actual bits: its value is public.
+    mp_int *out = mp_copy(monty_identity(mc));
+    for (size_t i = mp_get_nbits(exponent); i-- > 0;) {
+        monty_mul_into(mc, out, out, out);
+        if (mp_get_bit(exponent, i))
+            monty_mul_into(mc, out, out, base);
+    }
+    return out;
 }
 
 mp_int *monty_pow(monty_context *mc, mp_int *base, mp_int *exponent)

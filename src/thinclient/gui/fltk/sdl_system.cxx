@@ -48,7 +48,15 @@ gui::DisplaySeam seam = {sdlCount, sdlBounds, sdlDpi, sdlWindowDisplay};
 bool noFlag() { return false; }
 const char* noText() { return ""; }
 void noDrop(int, int) {}
-void noLoop() {}
+// One turn of a nested loop: timers, events and repainting, and a short
+// sleep when the turn had nothing to do.
+void nestedTurn() {
+  frameTick = SDL_GetTicks();
+  GuiMainLoopProcessTimers();
+  bool painted = false, handled = false;
+  GuiMainLoop(painted, handled);
+  if (!painted && !handled) SDL_Delay(3);
+}
 bool rendererOk() { return true; }
 void noPaint(int, int, int, int) {}
 void nothing() {}
@@ -63,7 +71,7 @@ SDL_Surface* plainIcon(const unsigned char*, size_t, int edge) {
 void* noModal() { return nullptr; }
 void noEndModal(void*) {}
 
-gui::GuiHooks hooks_ = {noFlag,   noText,     noFlag,  noFlag,  noFlag,  noDrop,     noLoop,
+gui::GuiHooks hooks_ = {noFlag,   noText,     noFlag,  noFlag,  noFlag,  noDrop,     nestedTurn,
                         rendererOk, noPaint,  nothing, nothing, nothing, nothing,    nothing,
                         noFonts,  nothing,    noCursor, plainIcon, noModal, noEndModal};
 
