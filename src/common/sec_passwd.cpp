@@ -1,6 +1,7 @@
 #include "common/sec_passwd.h"
 
 #include "common/putty_sha.h"
+#include "common/sec_md5c.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -47,10 +48,10 @@ void hexSalt(unsigned char* out, unsigned chars)
 }
 
 struct Md5 {
-    MD5Core core;
-    Md5() { md5_core_init(&core); }
-    void put(const void* data, size_t n) { md5_core_update(&core, data, n); }
-    void final(unsigned char* out) { md5_core_final(&core, out); }
+    MD5_CTX context;
+    Md5() { MD5Init(&context); }
+    void put(const void* data, size_t n) { MD5Update(&context, static_cast<const unsigned char*>(data), static_cast<unsigned>(n)); }
+    void final(unsigned char* out) { MD5Final(out, &context); }
 };
 
 } // namespace
