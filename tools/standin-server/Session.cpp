@@ -17,6 +17,7 @@ namespace standin {
 namespace {
 
 constexpr size_t kMaxBody = 256u << 20;
+constexpr size_t kRawLimit = 1u << 20;
 
 uint32_t randomU32()
 {
@@ -57,7 +58,20 @@ std::string expectedAnswer(bool sha256, const std::string& user, const std::stri
 
 } // namespace
 
-Session::Session(Server& server, int fd, int number) : _server(server), _fd(fd), _number(number), _reader(fd) {}
+Session::Session(Server& server, int fd, int number) : _server(server), _fd(fd), _number(number), _reader(fd)
+{
+    _reader.tap = [this](const char* data, size_t n) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        size_t room = kRawLimit - std::min(kRawLimit, _raw.size());
+        _raw.append(data, std::min(n, room));
+    };
+}
+
+std::string Session::raw()
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _raw;
+}
 
 Session::~Session()
 {

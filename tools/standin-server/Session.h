@@ -22,6 +22,8 @@ public:
     void join();
 
     int number() const { return _number; }
+    // The bytes received so far (the first megabyte).
+    std::string raw();
     bool loggedIn() const { return _loggedIn; }
 
     // Raw elements, logged one by one and written with one send.
@@ -59,6 +61,7 @@ private:
 
     std::mutex _mutex;
     std::condition_variable _cv;
+    std::string _raw;
     std::set<uint32_t> _cancelled;
     struct Upload {
         std::string data;

@@ -585,6 +585,15 @@ std::vector<std::vector<Element>> Server::preludes() const
     return _preludes;
 }
 
+std::string Server::rawFromClient(int connection) const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    for (auto& s : _sessions)
+        if (s->number() == connection)
+            return s->raw();
+    return {};
+}
+
 int Server::connections() const
 {
     std::lock_guard<std::mutex> lock(_mutex);

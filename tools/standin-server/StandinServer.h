@@ -167,6 +167,8 @@ public:
     std::vector<LogEntry> log() const;
     std::vector<Request> requests() const;
     std::vector<std::vector<Element>> preludes() const;
+    // The raw bytes a connection (numbered from 1) sent, up to the first megabyte.
+    std::string rawFromClient(int connection) const;
     int connections() const;
     int logins() const;
     int refusals() const;

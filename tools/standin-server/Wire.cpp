@@ -182,6 +182,8 @@ bool FdReader::readRaw(void* dst, size_t n, bool allowEofAtStart)
         }
         size_t take = std::min(n - done, _end - _pos);
         std::memcpy(out + done, _buf.data() + _pos, take);
+        if (tap)
+            tap(out + done, take);
         _pos += take;
         done += take;
         if (n - done >= _buf.size()) {
@@ -191,6 +193,8 @@ bool FdReader::readRaw(void* dst, size_t n, bool allowEofAtStart)
                 continue;
             if (r <= 0)
                 throw WireError("stream ends inside an element");
+            if (tap)
+                tap(out + done, static_cast<size_t>(r));
             done += static_cast<size_t>(r);
         }
     }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -80,6 +81,8 @@ public:
     bool peek(Element& e);
 
     size_t maxPayload = 512u << 20;
+    // Sees every byte as it is consumed (the raw log of a connection).
+    std::function<void(const char*, size_t)> tap;
 
 private:
     bool fill(size_t need);

@@ -370,6 +370,7 @@ void ServerConnection::loginElement(adt::Tag tag)
 void ServerConnection::loginSucceeded()
 {
     LoggableStreamTaggedReader& r = _step->reader;
+    r.NextTag();
     uint32_t token;
     r.Get(30, token);
     adt::LongString user;
