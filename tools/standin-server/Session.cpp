@@ -214,7 +214,8 @@ void Session::run()
             _workerThread = std::thread([self = shared_from_this()] { self->serve(); });
             requestLoop();
         }
-        _server.recordEvent(_number, "connection ended by the client");
+        _server.recordEvent(_number, "connection ended");
+        shutdown();
     } catch (const std::exception& e) {
         _server.recordEvent(_number, std::string("connection failed: ") + e.what());
         shutdown();
@@ -241,6 +242,15 @@ bool Session::login()
 {
     std::vector<Element> prelude;
     Element e;
+    // Anything else (a browser, TLS to a plain port) is told apart by its first byte
+    // before a made-up element size makes the server wait for bytes that never come.
+    int first = _reader.peekByte();
+    if (first < 0)
+        return false;
+    if (first != kSignatureTag) {
+        _server.recordEvent(_number, "the client prelude does not start with the signature");
+        return false;
+    }
     if (!readLogged(e))
         return false;
     if (e.tag != kSignatureTag || e.payload != std::string(kSignature, sizeof kSignature)) {

@@ -230,6 +230,13 @@ bool FdReader::read(Element& e)
     return true;
 }
 
+int FdReader::peekByte()
+{
+    if (_pos == _end && !fill(1))
+        return -1;
+    return _buf[_pos];
+}
+
 bool FdReader::peek(Element& e)
 {
     if (!_havePeeked) {

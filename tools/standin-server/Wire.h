@@ -77,6 +77,8 @@ public:
     bool read(Element& e);
     // Bytes are buffered or arrive within the time.
     bool waitData(int timeoutMs);
+    // The next byte without taking it; -1 at the end of the stream.
+    int peekByte();
     // The next element without taking it (it is returned by the next read).
     bool peek(Element& e);
 
