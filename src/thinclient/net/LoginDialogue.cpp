@@ -23,7 +23,6 @@ namespace {
 
 constexpr unsigned kProbeMs = 200;
 constexpr unsigned kWritableWaitMs = 10000;
-constexpr unsigned kRetryPauseMs = 50;
 
 const char* const kBadLogin = "Неверное имя пользователя или неправильный пароль";
 
@@ -153,7 +152,7 @@ void ServerConnection::readServerPrelude()
         adt::WriteLog(adt::Err, text);
         newSocketForStep();
         _step->stage = 2;
-        adt::Sleep(kRetryPauseMs);
+        adt::Sleep(connectRetryPauseMs);
     }
 }
 
@@ -166,7 +165,7 @@ void ServerConnection::loginStep()
         return;
     adt::Tag tag = _step->reader.NextTag();
     if (tag == 0) {
-        adt::Sleep(kRetryPauseMs);
+        adt::Sleep(connectRetryPauseMs);
         reconnectInStep("TagEOF received. Reconnecting");
         return;
     }

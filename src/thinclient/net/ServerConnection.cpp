@@ -64,6 +64,7 @@ adt::LongString webSocketPath;
 bool useTimeZone = true;
 bool nagleOffCmdOption = false;
 bool needGetUserUiSettings = false;
+unsigned connectRetryPauseMs = 50;
 int32_t sendedRequestCount = 0;
 adt::LongString userPassword;
 bool showLoginDialog = false;
@@ -324,6 +325,26 @@ void ServerConnection::logout()
                     state() == MainLoopIteration::Running;
          ++i)
         iterate();
+}
+
+void ServerConnection::adoptSocket(int handle, bool loggedIn)
+{
+    _stream.endTls();
+    _stream.Close();
+    _stream.Attach(handle);
+    if (_step)
+        dropStepData();
+    if (loggedIn) {
+        _stream.timeout = kNoTimeout;
+        _receivingThread.reader.forget();
+        _sendingThread.writer.Reset();
+        setState(CS_CONNECTED);
+        return;
+    }
+    _stream.timeout = kReceiveTimeoutMs;
+    setState(CS_HANDSHAKE);
+    _step = std::make_unique<ConnectionStepVars>(_stream);
+    _step->stage = 5;
 }
 
 // ---------------------------------------------------------------------------

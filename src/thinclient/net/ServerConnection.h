@@ -142,6 +142,12 @@ public:
     uint32_t updateFlags() const { return _updateFlags; }
     const adt::LongString& loginUserName() const { return _loginUserName; }
 
+    // Takes a socket already connected to a server (tests, and fuzzing of what servers
+    // send): the attempt goes on at the server's prelude, or the connection counts as
+    // logged in.
+    void adoptSocket(int handle, bool loggedIn);
+    int stepStage() const { return _step ? _step->stage : -1; }
+
     // Errors.
     void setError(const char* text, const char* detail, unsigned code);
     void setError(const std::exception& e, unsigned code);
@@ -294,6 +300,8 @@ extern adt::LongString webSocketPath;
 extern bool useTimeZone;
 extern bool nagleOffCmdOption;
 extern bool needGetUserUiSettings;
+// The pause before a new attempt after the stream broke in the preludes or the dialogue.
+extern unsigned connectRetryPauseMs;
 extern uint64_t trafficIn;
 extern uint64_t trafficOut;
 extern int32_t sendedRequestCount;
