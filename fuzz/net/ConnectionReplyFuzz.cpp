@@ -16,6 +16,15 @@
 #include <unistd.h>
 #include <vector>
 
+// Failures are logged with a symbolised call stack, which costs more than everything
+// fuzzed here; without a symboliser the stacks are plain addresses.
+struct Dwfl;
+struct Dwfl_Callbacks;
+extern "C" Dwfl* dwfl_begin(const Dwfl_Callbacks*)
+{
+    return nullptr;
+}
+
 namespace {
 
 void quiet(adt::LogLevel, const char*) {}
