@@ -4,6 +4,7 @@
 
 #include "net/ServerConnection.h"
 
+#include "core/NetTask.h"
 #include "core/RequestQueue.h"
 
 #include "StandinServer.h"
@@ -139,9 +140,47 @@ void BM_ChunkedResult100MiB(benchmark::State& state)
 }
 BENCHMARK(BM_ChunkedResult100MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same result taken chunk by chunk by a receiver (a download written elsewhere), so
+// that what is measured is the connection and not the growth of a 100 MiB buffer.
+class ChunkCounter : public core::RequestCallback {
+public:
+    bool requestChunk(core::RequestCallbackTask*, const void* data, unsigned size) override
+    {
+        benchmark::DoNotOptimize(data);
+        bytes += size;
+        return true;
+    }
+    size_t bytes = 0;
+};
+
+void BM_ChunkedResult100MiBConsumed(benchmark::State& state)
+{
+    Peer& p = peer();
+    std::string script;
+    uint32_t many[2] = {kChunks, kChunk};
+    standin::appendElement(script, standin::ScriptManyChunks, many, sizeof many);
+    standin::appendElement(script, standin::ScriptResult, nullptr, 0);
+    for (auto _ : state) {
+        ChunkCounter counter;
+        auto* task = new core::RequestCallbackTask(static_cast<int>(standin::kScriptCode), 0, &counter);
+        task->params.Assign(script.data(), script.size());
+        task->header.body = task->params.Data();
+        task->header.bodySize = static_cast<uint32_t>(script.size());
+        p.connection->addNetTask(task);
+        while (counter.bytes < size_t(kChunks) * kChunk || counter._requestTasks.size() != 0) {
+            p.connection->iterate();
+            if (counter._requestTasks.size() != 0)
+                p.connection->stream().WaitForRead(10);
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kChunks * kChunk);
+}
+BENCHMARK(BM_ChunkedResult100MiBConsumed)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The same bytes through a bare loopback socket: a thread writes 100 pieces of 1 MiB, the
-// benchmark receives into a 1 MiB buffer.
-void BM_RawLoopback100MiB(benchmark::State& state)
+// benchmark receives them into one 1 MiB buffer (stored = false) or appends them to a
+// growing buffer as a request's result grows (stored = true).
+void rawLoopback(benchmark::State& state, bool stored)
 {
     int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
@@ -179,14 +218,18 @@ void BM_RawLoopback100MiB(benchmark::State& state)
     std::vector<char> buffer(kChunk);
     for (auto _ : state) {
         ++rounds;
+        adt::MemoryBuffer result;
         size_t got = 0;
         while (got < size_t(kChunks) * kChunk) {
             ssize_t n = ::recv(client, buffer.data(), buffer.size(), 0);
             if (n <= 0)
                 break;
+            if (stored)
+                result.Append(buffer.data(), size_t(n));
             got += size_t(n);
         }
         benchmark::DoNotOptimize(buffer.data());
+        benchmark::DoNotOptimize(result.Data());
     }
     stop = true;
     ::shutdown(client, SHUT_RDWR);
@@ -197,6 +240,17 @@ void BM_RawLoopback100MiB(benchmark::State& state)
     ::close(listener);
     state.SetBytesProcessed(int64_t(state.iterations()) * kChunks * kChunk);
 }
+
+void BM_RawLoopback100MiB(benchmark::State& state)
+{
+    rawLoopback(state, false);
+}
+
+void BM_RawLoopback100MiBStored(benchmark::State& state)
+{
+    rawLoopback(state, true);
+}
+BENCHMARK(BM_RawLoopback100MiBStored)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawLoopback100MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -464,7 +464,9 @@ void ReceivingThread::receive()
     }
     // The task queue runs between passes and may delete a finished request.
     releaseCurrent();
-    if (resultBuffer.Size() > kResultBufferKeep)
+    // A large buffer is kept while results are still coming: freeing and faulting in a
+    // chunk-sized buffer at every pass would cost more than the copy it serves.
+    if (resultBuffer.Size() > kResultBufferKeep && requests_to_recive.isEmpty())
         resultBuffer.Clear();
     if (!reader.HasNextData() && connection->stream().Eof())
         throw CloseConnectionException();
