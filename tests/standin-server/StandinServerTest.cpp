@@ -151,7 +151,7 @@ TEST(StandinWire, TextsAndFraming)
     std::string big;
     standin::appendElement(big, 3, std::string(241, 'x'));
     EXPECT_EQ(standin::hex(big.data(), 6), "ff03f1000000");
-    EXPECT_THROW(standin::parseElements(std::string("\x03\x05ab", 4)), standin::WireError);
+    EXPECT_THROW(standin::parseElements(std::string("\x03\x05", 2) + "ab"), standin::WireError);
 }
 
 TEST(StandinUsers, MalformedFileNamesTheLine)
@@ -170,9 +170,7 @@ TEST(StandinUsers, MalformedFileNamesTheLine)
 
 TEST(StandinExecutable, ServesTheDemoSolution)
 {
-    const char* bin = std::getenv("VELT_BINARY_DIR");
-    ASSERT_NE(bin, nullptr);
-    std::string exe = std::string(bin) + "/tools/standin-server/velt-standin-server";
+    std::string exe = VELT_STANDIN_EXE;
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
     pid_t pid = ::fork();

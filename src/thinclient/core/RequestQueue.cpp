@@ -178,6 +178,7 @@ void RequestQueue::reSend(RequestQueue& from, unsigned maxAgeMs)
         r->result.Clear();
         r->resultInfo.Clear();
         r->readPosition = 0;
+        r->chunkCount = 0;
         link(r, true);
     }
 }

@@ -75,6 +75,7 @@ void ServerConnection::sendClientPrelude()
         clientTimeZone.Clear();
     _step->authClient.reset();
     serverAuthenticationType = 0;
+    _pendingErrorCode = 0;
 
     adt::WriteLog(adt::Info, "connectToServer: Sending client prelude");
     adt::TaggedWriter& w = _step->writer;
