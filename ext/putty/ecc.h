@@ -38,6 +38,7 @@ struct EdwardsCurve {
     monty_context *mc;
     modsqrt_context *sc;
     mp_int *d, *a;
+    int a_sign;  // +1 or -1 when a is 1 or -1 (no multiplication by a), else 0
     EdwardsPoint *base;
     mp_int *base_table;
     size_t base_windows;

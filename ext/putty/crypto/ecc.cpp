@@ -359,6 +359,8 @@ static void weierstrass_normalise(WeierstrassPoint *wp)
 {
     WeierstrassCurve *wc = wp->wc;
     monty_context *mc = wc->mc;
+    if (mp_cmp_eq(wp->Z, monty_identity(mc)))
+        return;
     // The field is prime: Fermat's inversion is far cheaper than the general one.
     mp_int *zinv = monty_invert_prime(mc, wp->Z);
     FieldScratch fs(mc->rw, 1);
@@ -421,6 +423,10 @@ EdwardsCurve *ecc_edwards_curve(mp_int *p, mp_int *d, mp_int *a, mp_int *nonsqua
     ec->base = nullptr;
     ec->base_table = nullptr;
     ec->base_windows = 0;
+    mp_int *pm1 = mp_copy(p);
+    mp_sub_integer_into(pm1, pm1, 1);
+    ec->a_sign = mp_eq_integer(a, 1) ? 1 : mp_cmp_eq(a, pm1) ? -1 : 0;
+    mp_free(pm1);
     return ec;
 }
 
@@ -603,6 +609,10 @@ unsigned ecc_edwards_eq(EdwardsPoint *P, EdwardsPoint *Q)
 static void edwards_normalise(EdwardsPoint *ep)
 {
     monty_context *mc = ep->ec->mc;
+    // Already in affine form (a key's public point after its first use):
+    // nothing secret is learnt from that, and an inversion is saved.
+    if (mp_cmp_eq(ep->Z, monty_identity(mc)))
+        return;
     mp_int *zinv = monty_invert_prime(mc, ep->Z);
     monty_mul_into(mc, ep->X, ep->X, zinv);
     monty_mul_into(mc, ep->Y, ep->Y, zinv);

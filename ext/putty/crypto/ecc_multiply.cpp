@@ -303,23 +303,24 @@ WeierstrassPoint *weierstrass_multiply_window(WeierstrassPoint *P, mp_int *n)
     size_t rw = wc->mc->rw;
     Pool pool(rw, 3 * (WINDOW_SIZE + 3) + 12);
 
-    WJ table[WINDOW_SIZE];
-    for (auto &e : table)
-        e = wj_take(pool);
-    WeierstrassPoint *multiple = ecc_weierstrass_point_copy(P);
-    wj_from_point(&table[1], multiple);
-    for (unsigned j = 2; j < WINDOW_SIZE; j++) {
-        WeierstrassPoint *next = ecc_weierstrass_add_general(multiple, P);
-        ecc_weierstrass_point_free(multiple);
-        multiple = next;
-        wj_from_point(&table[j], multiple);
-    }
-    ecc_weierstrass_point_free(multiple);
-
-    WJ acc = wj_take(pool), sum = wj_take(pool), entry = wj_take(pool);
     WTemps T;
     for (auto &t : T.t)
         t = pool.take();
+    WJ table[WINDOW_SIZE];
+    for (auto &e : table)
+        e = wj_take(pool);
+
+    // j P for j = 1..15: one doubling, then additions of P to distinct
+    // multiples (j P = P only for j = 1 when P has order above 15). The
+    // identity as P stays the identity throughout.
+    wj_from_point(&table[1], P);
+    wj_double(wc, &table[2], &table[1], &T);
+    for (unsigned j = 3; j < WINDOW_SIZE; j++) {
+        wj_add(wc, &table[j], &table[j - 1], &table[1], false, &T);
+        wj_select(&table[j], &table[j], &table[1], mp_eq_integer(&table[1].Z, 0));
+    }
+
+    WJ acc = wj_take(pool), sum = wj_take(pool), entry = wj_take(pool);
 
     size_t nwin = (mp_max_bits(n) + WINDOW_BITS - 1) / WINDOW_BITS;
     for (size_t w = nwin; w-- > 0;) {
@@ -367,13 +368,53 @@ void ex_add(EdwardsCurve *ec, EX *R, EX *P, EX *Q, bool q_affine, WTemps *T)
 
     monty_sub_into(mc, F, D0, K);
     monty_add_into(mc, G, D0, K);
-    monty_mul_into(mc, t, ec->a, A);
-    monty_sub_into(mc, H, B, t);
+    if (ec->a_sign < 0) {
+        monty_add_into(mc, H, B, A);
+    } else if (ec->a_sign > 0) {
+        monty_sub_into(mc, H, B, A);
+    } else {
+        monty_mul_into(mc, t, ec->a, A);
+        monty_sub_into(mc, H, B, t);
+    }
 
     monty_mul_into(mc, &R->X, E, F);
     monty_mul_into(mc, &R->Y, G, H);
     monty_mul_into(mc, &R->Z, F, G);
     monty_mul_into(mc, &R->T, H, E);
+}
+
+// 2P, without T of P: 4 multiplications and 4 squarings.
+void ex_double(EdwardsCurve *ec, EX *R, EX *P, WTemps *T)
+{
+    monty_context *mc = ec->mc;
+    mp_int *A = &T->t[0], *B = &T->t[1], *C = &T->t[2], *D = &T->t[3], *E = &T->t[4], *F = &T->t[5];
+    mp_int *G = &T->t[6], *H = &T->t[7];
+
+    monty_mul_into(mc, A, &P->X, &P->X);
+    monty_mul_into(mc, B, &P->Y, &P->Y);
+    monty_mul_into(mc, C, &P->Z, &P->Z);
+    monty_add_into(mc, C, C, C);
+    if (ec->a_sign < 0) {
+        mp_int *zero = &T->t[8];
+        mp_clear(zero);
+        monty_sub_into(mc, D, zero, A);
+    } else if (ec->a_sign > 0) {
+        mp_copy_into(D, A);
+    } else {
+        monty_mul_into(mc, D, ec->a, A);
+    }
+    monty_add_into(mc, E, &P->X, &P->Y);
+    monty_mul_into(mc, E, E, E);
+    monty_sub_into(mc, E, E, A);
+    monty_sub_into(mc, E, E, B);
+    monty_add_into(mc, G, D, B);
+    monty_sub_into(mc, F, G, C);
+    monty_sub_into(mc, H, D, B);
+
+    monty_mul_into(mc, &R->X, E, F);
+    monty_mul_into(mc, &R->Y, G, H);
+    monty_mul_into(mc, &R->T, E, H);
+    monty_mul_into(mc, &R->Z, F, G);
 }
 
 EX ex_take(Pool &pool)
@@ -527,10 +568,8 @@ EdwardsPoint *edwards_multiply_window(EdwardsPoint *P, mp_int *n)
 
     size_t nwin = (mp_max_bits(n) + WINDOW_BITS - 1) / WINDOW_BITS;
     for (size_t w = nwin; w-- > 0;) {
-        for (unsigned b = 0; b < WINDOW_BITS; b++) {
-            ex_add(ec, &sum, &acc, &acc, false, &T);
-            ex_select(&acc, &sum, &sum, 0);
-        }
+        for (unsigned b = 0; b < WINDOW_BITS; b++)
+            ex_double(ec, &acc, &acc, &T);
         unsigned d = window_of(n, w);
         ex_select(&entry, &table[0], &table[0], 0);
         for (unsigned j = 1; j < WINDOW_SIZE; j++)

@@ -15,7 +15,7 @@ struct UserUiSettings {
     int32_t userInterfaceMode = 0; // 0 or 1
     double scale = 1.0;
     int32_t value = 0;
-    uint64_t userNodeId = 0;
+    double userNodeId = 0; // the logged-in user's node
 
     void reset() { *this = UserUiSettings(); }
 };

@@ -55,7 +55,7 @@ TEST(AppTest, WindowRepaintsOnEventsAndEveryHalfSecond)
     mainWindowStartup = MainWindowStartup();
     mainWindowStartup.w = 640;
     mainWindowStartup.h = 480;
-    ASSERT_TRUE(InitGuiSystem("Тест", "."));
+    ASSERT_TRUE(InitGuiSystem("Тест", VELT_TEST_BINARY_DIR));
     ASSERT_NE(fl_window, nullptr);
     EXPECT_NE(sdl_gl_context, nullptr) << "an OpenGL ES context on the display";
     EXPECT_STREQ(GetGuiTitle().c_str(), "Тест");
@@ -112,7 +112,7 @@ TEST(AppTest, RendererFailureStopsStartUp)
     DriverAllocations driver;
     gui::GuiHooks saved = gui::hooks();
     gui::hooks().rendererInit = refuse;
-    EXPECT_THROW(InitGuiSystem("t", "."), std::exception);
+    EXPECT_THROW(InitGuiSystem("t", VELT_TEST_BINARY_DIR), std::exception);
     CloseGuiSystem();
     gui::hooks() = saved;
 }
@@ -121,7 +121,7 @@ TEST(AppTest, BatchModeOpensNoWindow)
 {
     gui::GuiHooks saved = gui::hooks();
     gui::hooks().batchMode = yes;
-    ASSERT_TRUE(InitGuiSystem("t", "."));
+    ASSERT_TRUE(InitGuiSystem("t", VELT_TEST_BINARY_DIR));
     EXPECT_EQ(fl_window, nullptr);
     bool p = true, e = true;
     EXPECT_TRUE(GuiMainLoop(p, e));
