@@ -57,13 +57,13 @@ CachedDrawItemEx* shape(ShapeCache& cache, int w, int h, Draw draw) {
 
 double arcAnglesForCorner(Corner corner) {
   switch (corner) {
-    case CORNER_TOP_LEFT:
+    case cornerTopLeft:
       return 90;
-    case CORNER_TOP_RIGHT:
+    case cornerTopRight:
       return 0;
-    case CORNER_BOTTOM_LEFT:
+    case cornerBottomLeft:
       return 180;
-    case CORNER_BOTTOM_RIGHT:
+    case cornerBottomRight:
       return 270;
   }
   ADT_UNHANDLED_SWITCH(corner);

@@ -7,13 +7,13 @@
 
 #include "adt/adt_array.h"
 #include "gui_std_img_cache.h"
+#include "style_generic.h"
 
 // Theme colour of the current cell's frame ("currentBorderColor").
 extern unsigned COLOR_ACTIVE_CELL_BORDER;
 
 namespace gui {
 
-enum Corner { CORNER_TOP_LEFT = 0, CORNER_TOP_RIGHT = 1, CORNER_BOTTOM_LEFT = 2, CORNER_BOTTOM_RIGHT = 3 };
 enum Direction { DIRECTION_UP = 0, DIRECTION_DOWN = 1, DIRECTION_LEFT = 2, DIRECTION_RIGHT = 3 };
 
 class CachedDrawItemEx : public CachedDrawItem {

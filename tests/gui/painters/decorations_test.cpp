@@ -51,18 +51,18 @@ bool reddish(const Px& p) { return p.a > 200 && p.r >= 250 && p.g < 80 && p.g ==
 TEST_F(DecorationsTest, OneItemPerParametersAndPixelWidth)
 {
     int before = drawItems();
-    gui::draw_round_box_corners(0, 0, 8, gui::CORNER_TOP_LEFT, RED, BLUE, 255);
-    gui::draw_round_box_corners(20, 0, 8, gui::CORNER_TOP_LEFT, RED, BLUE, 255);
+    gui::draw_round_box_corners(0, 0, 8, gui::cornerTopLeft, RED, BLUE, 255);
+    gui::draw_round_box_corners(20, 0, 8, gui::cornerTopLeft, RED, BLUE, 255);
     EXPECT_EQ(drawItems(), before + 1) << "the same shape is drawn from the cache";
-    gui::draw_round_box_corners(0, 0, 8, gui::CORNER_TOP_LEFT, RED, BLUE, 254);
+    gui::draw_round_box_corners(0, 0, 8, gui::cornerTopLeft, RED, BLUE, 254);
     EXPECT_EQ(drawItems(), before + 2) << "alpha is a parameter";
     fl_pixel_width = 2;
-    gui::draw_round_box_corners(0, 0, 8, gui::CORNER_TOP_LEFT, RED, BLUE, 255);
+    gui::draw_round_box_corners(0, 0, 8, gui::cornerTopLeft, RED, BLUE, 255);
     EXPECT_EQ(drawItems(), before + 3);
     EXPECT_EQ(lastItem()->_image.w(), 18) << "9 logical pixels at pixel width 2";
 
     fl_pixel_width = 1;
-    gui::draw_round_box_corners(0, 0, 8, gui::CORNER_BOTTOM_RIGHT, RED, BLUE, 0);
+    gui::draw_round_box_corners(0, 0, 8, gui::cornerBottomRight, RED, BLUE, 0);
     gui::CachedDrawItemEx* empty = lastItem();
     ASSERT_EQ(empty->_image.w(), 9);
     for (int y = 0; y < 9; y++)
@@ -73,12 +73,12 @@ TEST_F(DecorationsTest, OneItemPerParametersAndPixelWidth)
 
 TEST_F(DecorationsTest, CornerFillsItsQuarterAndEdgesIt)
 {
-    gui::draw_round_box_corners(0, 0, 8, gui::CORNER_TOP_LEFT, RED, BLUE, 255);
+    gui::draw_round_box_corners(0, 0, 8, gui::cornerTopLeft, RED, BLUE, 255);
     // A quarter of the circle of radius 4 round (4.5, 4.5).
     EXPECT_EQ(at(4, 4), (Px{255, 0, 0, 255})) << "towards the centre";
     EXPECT_EQ(at(0, 0).a, 0) << "the outer corner stays clear";
     EXPECT_EQ(at(8, 8).a, 0) << "beyond the centre";
-    gui::draw_inverted_round_box_corners(20, 0, 8, gui::CORNER_TOP_LEFT, RED, gui::Colors::clNone, 255);
+    gui::draw_inverted_round_box_corners(20, 0, 8, gui::cornerTopLeft, RED, gui::Colors::clNone, 255);
     EXPECT_EQ(at(20, 0), (Px{255, 0, 0, 255}));
     EXPECT_EQ(at(28, 8).a, 0);
     saveSheet(target._surface->_sdl, "corners", 8);
