@@ -12,6 +12,7 @@
 #include "fl_private.h"
 #include "gui_input.h"
 #include "font_manager.h"
+#include "global_image_list.h"
 #include "gui_system.h"
 #include "sdl_icons.h"
 #include "sdl_seams.h"
@@ -63,19 +64,27 @@ void noPaint(int, int, int, int) {}
 void nothing() {}
 // The font registry rebuilds its fonts at the new pixel scale.
 void rebuildFonts() { clearFontAndTextureCache(true); }
-SDL_Cursor* noCursor(int, int, int, int) { return nullptr; }
-// A plain square stands in until the icon decoder installs itself.
-SDL_Surface* plainIcon(const unsigned char*, size_t, int edge) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, edge, edge, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (s) SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0x2a, 0x6f, 0xb0, 0xff));
-  return s;
+SDL_Cursor* iconCursor(int id, int sizeIndex, int hotX, int hotY) {
+  return globalImageList.createCursor(id, (gui::ImageSize)sizeIndex, hotX, hotY, nullptr);
 }
+// The surface of the icon file's image of that edge, owned by the caller.
+SDL_Surface* iconSurface(const unsigned char* data, size_t size, int edge) {
+  adt::MemoryBuffer bytes, pixels;
+  bytes.Assign(data, size);
+  adt::SharedPtr<gui::SdlSurface> s = createSurfaceFromIcon(bytes, pixels, edge);
+  if (!s || !s->sdl()) return nullptr;
+  SDL_Surface* out = s->_sdl;
+  s->_sdl = nullptr;
+  return out;
+}
+void clearIcons() { gui::standardImageCache.clear(); }
+void ageIcons() { gui::standardImageCache.update(); }
 void* noModal() { return nullptr; }
 void noEndModal(void*) {}
 
-gui::GuiHooks hooks_ = {noFlag,   noText,     noFlag,  noFlag,  noFlag,       noDrop,  nestedTurn,
-                        rendererOk, noPaint,  nothing, nothing, nothing,      rebuildFonts, nothing,
-                        gui::startFontSystem, nothing,    noCursor, plainIcon, noModal, noEndModal};
+gui::GuiHooks hooks_ = {noFlag,     noText,  noFlag,  noFlag,  noFlag,       noDrop,       nestedTurn,
+                        rendererOk, noPaint, nothing, nothing, clearIcons,   rebuildFonts, ageIcons,
+                        gui::startFontSystem,  nothing, iconCursor, iconSurface, noModal, noEndModal};
 
 gui::Window* modalWindow = nullptr;
 
