@@ -303,23 +303,24 @@ WeierstrassPoint *weierstrass_multiply_window(WeierstrassPoint *P, mp_int *n)
     size_t rw = wc->mc->rw;
     Pool pool(rw, 3 * (WINDOW_SIZE + 3) + 12);
 
-    WJ table[WINDOW_SIZE];
-    for (auto &e : table)
-        e = wj_take(pool);
-    WeierstrassPoint *multiple = ecc_weierstrass_point_copy(P);
-    wj_from_point(&table[1], multiple);
-    for (unsigned j = 2; j < WINDOW_SIZE; j++) {
-        WeierstrassPoint *next = ecc_weierstrass_add_general(multiple, P);
-        ecc_weierstrass_point_free(multiple);
-        multiple = next;
-        wj_from_point(&table[j], multiple);
-    }
-    ecc_weierstrass_point_free(multiple);
-
-    WJ acc = wj_take(pool), sum = wj_take(pool), entry = wj_take(pool);
     WTemps T;
     for (auto &t : T.t)
         t = pool.take();
+    WJ table[WINDOW_SIZE];
+    for (auto &e : table)
+        e = wj_take(pool);
+
+    // j P for j = 1..15: one doubling, then additions of P to distinct
+    // multiples (j P = P only for j = 1 when P has order above 15). The
+    // identity as P stays the identity throughout.
+    wj_from_point(&table[1], P);
+    wj_double(wc, &table[2], &table[1], &T);
+    for (unsigned j = 3; j < WINDOW_SIZE; j++) {
+        wj_add(wc, &table[j], &table[j - 1], &table[1], false, &T);
+        wj_select(&table[j], &table[j], &table[1], mp_eq_integer(&table[1].Z, 0));
+    }
+
+    WJ acc = wj_take(pool), sum = wj_take(pool), entry = wj_take(pool);
 
     size_t nwin = (mp_max_bits(n) + WINDOW_BITS - 1) / WINDOW_BITS;
     for (size_t w = nwin; w-- > 0;) {

@@ -78,6 +78,23 @@ static monty_context *order_context(const ec_curve *curve)
     return mc;
 }
 
+// v mod n for v below 2^bits(n), hence below 2n: one masked subtraction.
+// On the NIST curves this covers affine x coordinates (p and n have the
+// same length) and digests cut to n's length.
+static mp_int *reduce_once(const ec_curve *curve, mp_int *v)
+{
+    mp_int *order = curve->w.G_order;
+    mp_int *r = mp_make_sized(order->nw);
+    mp_copy_into(r, v);
+    mp_cond_sub_into(r, r, order, mp_cmp_hs(r, order));
+    return r;
+}
+
+static bool fits_below_2n(const ec_curve *curve, size_t bits)
+{
+    return bits <= mp_get_nbits(curve->w.G_order);
+}
+
 // x y mod n for x < n and y no wider than n: the Montgomery product
 // x y / R, times R^2 / R. SSH integers may carry an extra word for their sign
 // byte, so the operands are brought to the context's width first.
@@ -100,7 +117,7 @@ static mp_int *invert_mod_order(const ec_curve *curve, mp_int *x)
     // Into Montgomery form by multiplying by R^2, out again by multiplying by 1.
     mp_int *one = mp_from_integer(1);
     mp_int *xr = mp_make_sized(mc->rw);
-    mp_int *xin = mp_mod(x, curve->w.G_order);
+    mp_int *xin = fits_below_2n(curve, mp_max_bits(x)) ? reduce_once(curve, x) : mp_mod(x, curve->w.G_order);
     monty_mul_into(mc, xr, xin, mc->r_powers[1]);
     mp_int *inv = monty_invert_prime(mc, xr);
     mp_int *out = monty_mul(mc, inv, one);
@@ -301,11 +318,11 @@ static void ecdsa_sign(ssh_key *key, ptrlen data, unsigned, BinarySink *bs)
     mp_int *x;
     ecc_weierstrass_get_affine(kG, &x, nullptr);
     ecc_weierstrass_point_free(kG);
-    mp_int *r = mp_mod(x, order);
+    mp_int *r = fits_below_2n(ek->curve, ek->curve->fieldBits) ? reduce_once(ek->curve, x) : mp_mod(x, order);
     mp_free(x);
 
     mp_int *rd = modmul_order(ek->curve, r, ek->privateKey);
-    mp_int *zred = mp_mod(z, order);
+    mp_int *zred = reduce_once(ek->curve, z);
     mp_int *zrd = monty_add(order_context(ek->curve), zred, rd);
     mp_free(rd);
     mp_free(z);
@@ -360,7 +377,7 @@ static bool ecdsa_verify(ssh_key *key, ptrlen sig, ptrlen data)
 
     mp_int *z = ecdsa_signing_exponent_from_data(ek->curve, extra, data);
     mp_int *w = invert_mod_order(ek->curve, s);
-    mp_int *zred = mp_mod(z, order);
+    mp_int *zred = reduce_once(ek->curve, z);
     mp_int *u1 = modmul_order(ek->curve, zred, w);
     mp_int *u2 = modmul_order(ek->curve, r, w);
     mp_free(zred);
@@ -379,7 +396,12 @@ static bool ecdsa_verify(ssh_key *key, ptrlen sig, ptrlen data)
     ecc_weierstrass_get_affine(sum, &x, nullptr);
     ecc_weierstrass_point_free(sum);
     mp_int *xmod = mp_make_sized(order->nw);
-    mp_divmod_into(x, order, nullptr, xmod);
+    if (fits_below_2n(ek->curve, ek->curve->fieldBits)) {
+        mp_copy_into(xmod, x);
+        mp_cond_sub_into(xmod, xmod, order, mp_cmp_hs(xmod, order));
+    } else {
+        mp_divmod_into(x, order, nullptr, xmod);
+    }
     mp_free(x);
 
     invalid |= 1 ^ mp_cmp_eq(r, xmod);

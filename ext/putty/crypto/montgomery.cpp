@@ -125,20 +125,228 @@ static inline void monty_mul_words(size_t rw_runtime, const BignumInt *x, const 
         out[j] ^= (out[j] ^ t[j]) & keep_t;
 }
 
+
 // Wipes a small stack area at the end of each product without a call.
-static inline void wipe_words(BignumInt *p, size_t n)
+// Plain stores through a volatile pointer: they cannot be dropped, and a
+// compiler does not turn them into a slow string instruction.
+template <size_t N> static inline void wipe_words(BignumInt (&p)[N])
 {
-    for (size_t i = 0; i < n; i++)
-        p[i] = 0;
-    __asm__ __volatile__("" : : "r"(p) : "memory");
+    volatile BignumInt *clear = p;
+    for (size_t i = 0; i < N; i++)
+        clear[i] = 0;
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
+
+// Four-word Montgomery product with MULX and the two carry chains of ADCX
+// and ADOX, for the 256-bit curve fields. The six accumulator words live in
+// registers and rotate by one per row; the final subtraction is chosen with
+// CMOV. Nothing in it branches.
+#define MONTY4_ROW(X, A, B, C, D, E, F)                                                            \
+    "mov 0(%[f]), %%rdx\n\t"                                                                       \
+    "mov " X "(%%rdx), %%rdx\n\t"                                                                  \
+    "xor %%eax, %%eax\n\t"                                                                         \
+    "mulx 0(%%rsi), %%r8, %%r9\n\t"                                                                \
+    "adcx %%r8, " A "\n\t"                                                                         \
+    "adox %%r9, " B "\n\t"                                                                         \
+    "mulx 8(%%rsi), %%r8, %%r9\n\t"                                                                \
+    "adcx %%r8, " B "\n\t"                                                                         \
+    "adox %%r9, " C "\n\t"                                                                         \
+    "mulx 16(%%rsi), %%r8, %%r9\n\t"                                                               \
+    "adcx %%r8, " C "\n\t"                                                                         \
+    "adox %%r9, " D "\n\t"                                                                         \
+    "mulx 24(%%rsi), %%r8, %%r9\n\t"                                                               \
+    "adcx %%r8, " D "\n\t"                                                                         \
+    "adox %%r9, " E "\n\t"                                                                         \
+    "adcx %%rax, " E "\n\t"                                                                        \
+    "adox %%rax, " F "\n\t"                                                                        \
+    "adcx %%rax, " F "\n\t"                                                                        \
+    "mov " A ", %%rdx\n\t"                                                                         \
+    "imul 32(%[f]), %%rdx\n\t"                                                                     \
+    "xor %%eax, %%eax\n\t"                                                                         \
+    "mulx 0(%%rdi), %%r8, %%r9\n\t"                                                                \
+    "adcx %%r8, " A "\n\t"                                                                         \
+    "adox %%r9, " B "\n\t"                                                                         \
+    "mulx 8(%%rdi), %%r8, %%r9\n\t"                                                                \
+    "adcx %%r8, " B "\n\t"                                                                         \
+    "adox %%r9, " C "\n\t"                                                                         \
+    "mulx 16(%%rdi), %%r8, %%r9\n\t"                                                               \
+    "adcx %%r8, " C "\n\t"                                                                         \
+    "adox %%r9, " D "\n\t"                                                                         \
+    "mulx 24(%%rdi), %%r8, %%r9\n\t"                                                               \
+    "adcx %%r8, " D "\n\t"                                                                         \
+    "adox %%r9, " E "\n\t"                                                                         \
+    "adcx %%rax, " E "\n\t"                                                                        \
+    "adox %%rax, " F "\n\t"                                                                        \
+    "adcx %%rax, " F "\n\t"
+
+// The operand addresses sit in one frame, so the code needs a single base
+// register whatever the build's register pressure.
+struct Monty4Frame {
+    const BignumInt *x, *y, *n;
+    BignumInt *out;
+    BignumInt ninv;
+};
+static_assert(offsetof(Monty4Frame, y) == 8 && offsetof(Monty4Frame, n) == 16 &&
+                  offsetof(Monty4Frame, out) == 24 && offsetof(Monty4Frame, ninv) == 32,
+              "the assembly addresses the frame by these offsets");
+
+static void monty_mul4_adx(const BignumInt *x, const BignumInt *y, const BignumInt *n, BignumInt ninv,
+                           BignumInt *out)
+{
+    Monty4Frame frame = {x, y, n, out, ninv};
+    Monty4Frame *f = &frame;
+    __asm__ volatile("mov 8(%[f]), %%rsi\n\t"
+                     "mov 16(%[f]), %%rdi\n\t"
+                     "xor %%r10d, %%r10d\n\t"
+                     "xor %%r11d, %%r11d\n\t"
+                     "xor %%r12d, %%r12d\n\t"
+                     "xor %%r13d, %%r13d\n\t"
+                     "xor %%r14d, %%r14d\n\t"
+                     "xor %%r15d, %%r15d\n\t" MONTY4_ROW("0", "%%r10", "%%r11", "%%r12", "%%r13", "%%r14", "%%r15")
+                         MONTY4_ROW("8", "%%r11", "%%r12", "%%r13", "%%r14", "%%r15", "%%r10")
+                             MONTY4_ROW("16", "%%r12", "%%r13", "%%r14", "%%r15", "%%r10", "%%r11")
+                                 MONTY4_ROW("24", "%%r13", "%%r14", "%%r15", "%%r10", "%%r11", "%%r12")
+                     // t0..t4 are now r14, r15, r10, r11, r12 (below 2m); subtract m
+                     // and keep t where that borrows.
+                     "mov %%r14, %%r8\n\t"
+                     "sub 0(%%rdi), %%r8\n\t"
+                     "mov %%r15, %%r9\n\t"
+                     "sbb 8(%%rdi), %%r9\n\t"
+                     "mov %%r10, %%rdx\n\t"
+                     "sbb 16(%%rdi), %%rdx\n\t"
+                     "mov %%r11, %%r13\n\t"
+                     "sbb 24(%%rdi), %%r13\n\t"
+                     "sbb $0, %%r12\n\t"
+                     "cmovc %%r14, %%r8\n\t"
+                     "cmovc %%r15, %%r9\n\t"
+                     "cmovc %%r10, %%rdx\n\t"
+                     "cmovc %%r11, %%r13\n\t"
+                     "mov 24(%[f]), %%rsi\n\t"
+                     "mov %%r8, 0(%%rsi)\n\t"
+                     "mov %%r9, 8(%%rsi)\n\t"
+                     "mov %%rdx, 16(%%rsi)\n\t"
+                     "mov %%r13, 24(%%rsi)\n\t"
+                     "xor %%r8d, %%r8d\n\t"
+                     "xor %%r9d, %%r9d\n\t"
+                     "xor %%r10d, %%r10d\n\t"
+                     "xor %%r11d, %%r11d\n\t"
+                     "xor %%r12d, %%r12d\n\t"
+                     "xor %%r13d, %%r13d\n\t"
+                     "xor %%r14d, %%r14d\n\t"
+                     "xor %%r15d, %%r15d\n\t"
+                     "xor %%edx, %%edx\n\t"
+                     :
+                     : [f] "r"(f)
+                     : "rax", "rdx", "rsi", "rdi", "r8", "r9", "r10", "r11", "r12", "r13", "r14", "r15", "cc",
+                       "memory");
+}
+
+// Four-word modular addition and subtraction of reduced values, with the
+// carry chains and the masked correction in registers.
+struct Monty4AddFrame {
+    const BignumInt *x, *y, *n;
+    BignumInt *r;
+};
+
+static void monty_add4_asm(BignumInt *r, const BignumInt *x, const BignumInt *y, const BignumInt *n)
+{
+    Monty4AddFrame frame = {x, y, n, r};
+    Monty4AddFrame *f = &frame;
+    __asm__ volatile("mov 0(%[f]), %%rsi\n\t"
+                     "mov 8(%[f]), %%rdi\n\t"
+                     "mov 0(%%rsi), %%r8\n\t"
+                     "mov 8(%%rsi), %%r9\n\t"
+                     "mov 16(%%rsi), %%r10\n\t"
+                     "mov 24(%%rsi), %%r11\n\t"
+                     "add 0(%%rdi), %%r8\n\t"
+                     "adc 8(%%rdi), %%r9\n\t"
+                     "adc 16(%%rdi), %%r10\n\t"
+                     "adc 24(%%rdi), %%r11\n\t"
+                     "sbb %%rax, %%rax\n\t"
+                     "mov 16(%[f]), %%rdi\n\t"
+                     "mov %%r8, %%r12\n\t"
+                     "sub 0(%%rdi), %%r12\n\t"
+                     "mov %%r9, %%r13\n\t"
+                     "sbb 8(%%rdi), %%r13\n\t"
+                     "mov %%r10, %%r14\n\t"
+                     "sbb 16(%%rdi), %%r14\n\t"
+                     "mov %%r11, %%r15\n\t"
+                     "sbb 24(%%rdi), %%r15\n\t"
+                     // Borrows out exactly when there was no carry and the
+                     // subtraction borrowed: then the sum stays.
+                     "sbb $0, %%rax\n\t"
+                     "cmovc %%r8, %%r12\n\t"
+                     "cmovc %%r9, %%r13\n\t"
+                     "cmovc %%r10, %%r14\n\t"
+                     "cmovc %%r11, %%r15\n\t"
+                     "mov 24(%[f]), %%rdi\n\t"
+                     "mov %%r12, 0(%%rdi)\n\t"
+                     "mov %%r13, 8(%%rdi)\n\t"
+                     "mov %%r14, 16(%%rdi)\n\t"
+                     "mov %%r15, 24(%%rdi)\n\t"
+                     :
+                     : [f] "r"(f)
+                     : "rax", "rsi", "rdi", "r8", "r9", "r10", "r11", "r12", "r13", "r14", "r15", "cc", "memory");
+}
+
+static void monty_sub4_asm(BignumInt *r, const BignumInt *x, const BignumInt *y, const BignumInt *n)
+{
+    Monty4AddFrame frame = {x, y, n, r};
+    Monty4AddFrame *f = &frame;
+    __asm__ volatile("mov 0(%[f]), %%rsi\n\t"
+                     "mov 8(%[f]), %%rdi\n\t"
+                     "mov 0(%%rsi), %%r8\n\t"
+                     "mov 8(%%rsi), %%r9\n\t"
+                     "mov 16(%%rsi), %%r10\n\t"
+                     "mov 24(%%rsi), %%r11\n\t"
+                     "sub 0(%%rdi), %%r8\n\t"
+                     "sbb 8(%%rdi), %%r9\n\t"
+                     "sbb 16(%%rdi), %%r10\n\t"
+                     "sbb 24(%%rdi), %%r11\n\t"
+                     "sbb %%rax, %%rax\n\t"
+                     "mov 16(%[f]), %%rdi\n\t"
+                     "mov 0(%%rdi), %%r12\n\t"
+                     "mov 8(%%rdi), %%r13\n\t"
+                     "mov 16(%%rdi), %%r14\n\t"
+                     "mov 24(%%rdi), %%r15\n\t"
+                     "and %%rax, %%r12\n\t"
+                     "and %%rax, %%r13\n\t"
+                     "and %%rax, %%r14\n\t"
+                     "and %%rax, %%r15\n\t"
+                     "add %%r12, %%r8\n\t"
+                     "adc %%r13, %%r9\n\t"
+                     "adc %%r14, %%r10\n\t"
+                     "adc %%r15, %%r11\n\t"
+                     "mov 24(%[f]), %%rdi\n\t"
+                     "mov %%r8, 0(%%rdi)\n\t"
+                     "mov %%r9, 8(%%rdi)\n\t"
+                     "mov %%r10, 16(%%rdi)\n\t"
+                     "mov %%r11, 24(%%rdi)\n\t"
+                     :
+                     : [f] "r"(f)
+                     : "rax", "rsi", "rdi", "r8", "r9", "r10", "r11", "r12", "r13", "r14", "r15", "cc", "memory");
+}
+
+static bool cpu_has_mulx_adx(void)
+{
+    static int known = -1;
+    if (known < 0) {
+        unsigned a, b, c, d;
+        known = __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & (1u << 8)) && (b & (1u << 19));
+    }
+    return known;
+}
+#define HAVE_MONTY4_ADX 1
+#endif
 
 template <size_t N>
 static inline void monty_mul_fixed(monty_context *mc, BignumInt *out, const BignumInt *x, const BignumInt *y)
 {
     BignumInt t[N + 2];
     monty_mul_words<N>(N, x, y, mc->modulus->w, mc->neg_inverse_mod_r->w[0], t, out);
-    wipe_words(t, N + 2);
+    wipe_words(t);
 }
 
 void monty_mul_into(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
@@ -152,6 +360,10 @@ void monty_mul_into(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
         // final step, so r may be either of them.
         switch (rw) {
         case 4:
+#ifdef HAVE_MONTY4_ADX
+            if (cpu_has_mulx_adx())
+                return monty_mul4_adx(x->w, y->w, mc->modulus->w, mc->neg_inverse_mod_r->w[0], r->w);
+#endif
             return monty_mul_fixed<4>(mc, r->w, x->w, y->w);
         case 6:
             return monty_mul_fixed<6>(mc, r->w, x->w, y->w);
@@ -215,60 +427,126 @@ mp_int *monty_import(monty_context *mc, mp_int *x)
     return mp_modmul(x, mc->r_powers[0], mc->modulus);
 }
 
-// Full-width operands of a small modulus: one pass for the sum, one for the
-// trial subtraction, then a masked choice.
+// Full-width operands: one pass for the sum, one for the trial
+// subtraction, then a masked choice. Sizes of the curve fields get their own
+// unrolled copies.
+template <size_t FIXED>
+static inline void monty_add_words(size_t rw_runtime, BignumInt *r, const BignumInt *x, const BignumInt *y,
+                                   const BignumInt *n)
+{
+    const size_t rw = FIXED ? FIXED : rw_runtime;
+    BignumInt sum[FIXED ? FIXED : 16], carry = 0, borrow = 0;
+#pragma GCC unroll 16
+    for (size_t j = 0; j < rw; j++) {
+        unsigned __int128 t = (unsigned __int128)x[j] + y[j] + carry;
+        sum[j] = (BignumInt)t;
+        carry = (BignumInt)(t >> 64);
+    }
+#pragma GCC unroll 16
+    for (size_t j = 0; j < rw; j++) {
+        unsigned __int128 d = (unsigned __int128)sum[j] - n[j] - borrow;
+        r[j] = (BignumInt)d;
+        borrow = (BignumInt)(d >> 64) & 1;
+    }
+    // Keep the plain sum when it was below m: no carry out and a borrow.
+    BignumInt keep_sum = 0 - (BignumInt)(borrow & (carry ^ 1));
+#pragma GCC unroll 16
+    for (size_t j = 0; j < rw; j++)
+        r[j] ^= (r[j] ^ sum[j]) & keep_sum;
+}
+
+template <size_t FIXED>
+static inline void monty_sub_words(size_t rw_runtime, BignumInt *r, const BignumInt *x, const BignumInt *y,
+                                   const BignumInt *n)
+{
+    const size_t rw = FIXED ? FIXED : rw_runtime;
+    BignumInt borrow = 0, carry = 0;
+#pragma GCC unroll 16
+    for (size_t j = 0; j < rw; j++) {
+        unsigned __int128 d = (unsigned __int128)x[j] - y[j] - borrow;
+        r[j] = (BignumInt)d;
+        borrow = (BignumInt)(d >> 64) & 1;
+    }
+    BignumInt mask = 0 - borrow;
+#pragma GCC unroll 16
+    for (size_t j = 0; j < rw; j++) {
+        unsigned __int128 t = (unsigned __int128)r[j] + (n[j] & mask) + carry;
+        r[j] = (BignumInt)t;
+        carry = (BignumInt)(t >> 64);
+    }
+}
+
 #define MONTY_FAST_WORDS 16
 
-void monty_add_into(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
+__attribute__((noinline)) static void monty_add_into_general(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
 {
     assert(r->nw == mc->rw);
     const size_t rw = mc->rw;
     if (x->nw == rw && y->nw == rw && rw <= MONTY_FAST_WORDS) {
         const BignumInt *n = mc->modulus->w;
-        BignumInt sum[MONTY_FAST_WORDS], carry = 0, borrow = 0;
-        for (size_t j = 0; j < rw; j++) {
-            unsigned __int128 t = (unsigned __int128)x->w[j] + y->w[j] + carry;
-            sum[j] = (BignumInt)t;
-            carry = (BignumInt)(t >> 64);
+        switch (rw) {
+        case 4:
+            return monty_add_words<4>(4, r->w, x->w, y->w, n);
+        case 6:
+            return monty_add_words<6>(6, r->w, x->w, y->w, n);
+        case 7:
+            return monty_add_words<7>(7, r->w, x->w, y->w, n);
+        case 9:
+            return monty_add_words<9>(9, r->w, x->w, y->w, n);
+        default:
+            return monty_add_words<0>(rw, r->w, x->w, y->w, n);
         }
-        for (size_t j = 0; j < rw; j++) {
-            unsigned __int128 d = (unsigned __int128)sum[j] - n[j] - borrow;
-            r->w[j] = (BignumInt)d;
-            borrow = (BignumInt)(d >> 64) & 1;
-        }
-        // Keep the plain sum when it was below m: no carry out and a borrow.
-        BignumInt keep_sum = 0 - (BignumInt)(borrow & (carry ^ 1));
-        for (size_t j = 0; j < rw; j++)
-            r->w[j] ^= (r->w[j] ^ sum[j]) & keep_sum;
-        return;
     }
     BignumInt carry = mp_add_into_internal(r, x, y);
     mp_cond_sub_into(r, r, mc->modulus, (unsigned)carry | mp_cmp_hs(r, mc->modulus));
 }
 
-void monty_sub_into(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
+__attribute__((noinline)) static void monty_sub_into_general(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
 {
     assert(r->nw == mc->rw);
     const size_t rw = mc->rw;
     if (x->nw == rw && y->nw == rw) {
         const BignumInt *n = mc->modulus->w;
-        BignumInt borrow = 0, carry = 0;
-        for (size_t j = 0; j < rw; j++) {
-            unsigned __int128 d = (unsigned __int128)x->w[j] - y->w[j] - borrow;
-            r->w[j] = (BignumInt)d;
-            borrow = (BignumInt)(d >> 64) & 1;
+        switch (rw) {
+        case 4:
+            return monty_sub_words<4>(4, r->w, x->w, y->w, n);
+        case 6:
+            return monty_sub_words<6>(6, r->w, x->w, y->w, n);
+        case 7:
+            return monty_sub_words<7>(7, r->w, x->w, y->w, n);
+        case 9:
+            return monty_sub_words<9>(9, r->w, x->w, y->w, n);
+        default:
+            return monty_sub_words<0>(rw, r->w, x->w, y->w, n);
         }
-        BignumInt mask = 0 - borrow;
-        for (size_t j = 0; j < rw; j++) {
-            unsigned __int128 t = (unsigned __int128)r->w[j] + (n[j] & mask) + carry;
-            r->w[j] = (BignumInt)t;
-            carry = (BignumInt)(t >> 64);
-        }
-        return;
     }
     unsigned x_below_y = 1 ^ mp_cmp_hs(x, y);
     mp_sub_into(r, x, y);
     mp_cond_add_into(r, r, mc->modulus, x_below_y);
+}
+
+// The four-word case is the hot one of the curve code: kept small, so the
+// call costs no more than the arithmetic.
+void monty_add_into(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
+{
+#ifdef HAVE_MONTY4_ADX
+    if (mc->rw == 4 && r->nw == 4 && x->nw == 4 && y->nw == 4)
+        return monty_add4_asm(r->w, x->w, y->w, mc->modulus->w);
+#endif
+    if (mc->rw == 4 && r->nw == 4 && x->nw == 4 && y->nw == 4)
+        return monty_add_words<4>(4, r->w, x->w, y->w, mc->modulus->w);
+    monty_add_into_general(mc, r, x, y);
+}
+
+void monty_sub_into(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
+{
+#ifdef HAVE_MONTY4_ADX
+    if (mc->rw == 4 && r->nw == 4 && x->nw == 4 && y->nw == 4)
+        return monty_sub4_asm(r->w, x->w, y->w, mc->modulus->w);
+#endif
+    if (mc->rw == 4 && r->nw == 4 && x->nw == 4 && y->nw == 4)
+        return monty_sub_words<4>(4, r->w, x->w, y->w, mc->modulus->w);
+    monty_sub_into_general(mc, r, x, y);
 }
 
 mp_int *monty_add(monty_context *mc, mp_int *x, mp_int *y)

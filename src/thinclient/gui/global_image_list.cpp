@@ -191,7 +191,7 @@ gui::StandardImageCacheItem* ImageList::getDataImageFromCache(int id, gui::Image
   key._dimension = d;
   key._colored = !inactive;
   key._parameters = *parameters;
-  if (gui::StandardImageCacheItem* hit = gui::standardImageCache.FindKey(key)) return hit;
+  if (gui::StandardImageCacheItem* hit = gui::standardImageCache._items.FindKey(key)) return hit;
 
   fillIconFromDisk(id);
   gui::ImageDimension dOut = d;
@@ -257,7 +257,7 @@ gui::StandardImageCacheItem* ImageList::getDataImageFromCache(int id, gui::Image
   SDL_FreeSurface(src);
   auto* item = new gui::StandardImageCacheItem(key, adt::SharedPtr<gui::SdlSurface>(new gui::SdlSurface(dst)),
                                                dst->w, dst->h, offset);
-  gui::standardImageCache.Insert(item);
+  gui::standardImageCache._items.Insert(item);
   return item;
 }
 
@@ -272,8 +272,8 @@ SDL_Cursor* ImageList::createCursor(int id, gui::ImageSize size, int hotX, int h
   fillHash();
   gui::ImageDimension d = (gui::ImageDimension)gui::imageSizeEdge(size) * fl_pixel_width;
   gui::StandardImageCacheItem* item = getDataImageFromCache(id, d, false, parameters);
-  if (!item || !item->_image || !item->_image->sdl()) return nullptr;
-  return SDL_CreateColorCursor(item->_image->sdl(), hotX, hotY);
+  if (!item || !item->_image.picture() || !item->_image.picture()->sdl()) return nullptr;
+  return SDL_CreateColorCursor(item->_image.picture()->sdl(), hotX, hotY);
 }
 
 void ImageList::getPixels(int id, gui::ImageSize size, adt::MemoryBuffer& out) {

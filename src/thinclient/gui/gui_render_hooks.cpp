@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/svg_renderer.h"
+#include "fltk/fltk_sdl2_font.h"
 
 namespace gui {
 
@@ -102,7 +103,15 @@ void noText(SDL_Surface*, RasterFont*, double, double, const adt::LongString&, u
 RasterFontHooks raster_ = {noRaster, nothing,    zero,      zero,       zero, noSize,
                            noWidth,  noEllipsis, noUnknown, noText};
 
-TextCacheHooks textCaches_ = {nothing, nothing, nothing};
+void clearTextures() {
+  textureCache.clear();
+  // Per-scale runs key on fonts that a rebuild replaces.
+  scalableTextureCache.Clear();
+}
+void clearSchemeFonts() { schemeFontCache.clear(); }
+void clearScanlines() { scanlineFontCache.clear(); }
+
+TextCacheHooks textCaches_ = {clearTextures, clearSchemeFonts, clearScanlines};
 
 bool noWaitWindow() { return false; }
 bool noLine(const char*) { return false; }

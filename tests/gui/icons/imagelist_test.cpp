@@ -47,7 +47,7 @@ protected:
     SDL_Surface* surface(int id, int d, bool inactive = false, const SvgParameters* p = nullptr)
     {
         gui::StandardImageCacheItem* item = globalImageList.getDataImageFromCache(id, d, inactive, p);
-        return item ? item->_image->sdl() : nullptr;
+        return item && item->_image.picture() ? item->_image.picture()->sdl() : nullptr;
     }
     // Red, green, blue and alpha of a pixel whatever the surface's layout.
     static std::vector<int> rgba(SDL_Surface* s, int x, int y)
@@ -95,12 +95,12 @@ TEST_F(ImageListTest, SizeChoiceAndScaling)
     }
     gui::StandardImageCacheItem* stand = globalImageList.getDataImageFromCache(3511, 32, false, nullptr);
     ASSERT_NE(stand, nullptr);
-    EXPECT_EQ(stand->_image->sdl()->w, 24) << "the 24 bitmap, unscaled";
+    EXPECT_EQ(stand->_image.picture()->sdl()->w, 24) << "the 24 bitmap, unscaled";
     EXPECT_EQ(stand->_offset, 4) << "centred in the 32 box";
     fl_pixel_width = 2;
     gui::StandardImageCacheItem* scaled = globalImageList.getDataImageFromCache(3511, 64, false, nullptr);
     ASSERT_NE(scaled, nullptr);
-    EXPECT_EQ(scaled->_image->sdl()->w, 64);
+    EXPECT_EQ(scaled->_image.picture()->sdl()->w, 64);
     EXPECT_EQ(scaled->_offset, 0);
     fl_pixel_width = 1;
 
@@ -125,13 +125,13 @@ TEST_F(ImageListTest, ExactBitmapsBeatSvgAndKeysKeepVariantsApart)
     EXPECT_EQ(rgba(surface(50000, 16), 8, 8), (std::vector<int>{255, 0, 0, 255})) << "the 16 bitmap, not the SVG";
     EXPECT_EQ(rgba(surface(50000, 24), 8, 8), (std::vector<int>{0, 0, 255, 255})) << "no 24 bitmap: the SVG";
 
-    int before = gui::standardImageCache.count();
+    int before = gui::standardImageCache._items.Count();
     SDL_Surface* grey = surface(50000, 16, true);
     SvgParameters p;
     p.color = 0x12345600;
     p.setMask = SvgParameters::SET_COLOR;
     surface(50000, 16, false, &p);
-    EXPECT_EQ(gui::standardImageCache.count(), before + 2);
+    EXPECT_EQ(gui::standardImageCache._items.Count(), before + 2);
     auto g = rgba(grey, 3, 3);
     EXPECT_EQ(g[0], g[1]);
     EXPECT_EQ(g[1], g[2]);

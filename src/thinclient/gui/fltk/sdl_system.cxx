@@ -12,7 +12,9 @@
 #include "fl_private.h"
 #include "gui_input.h"
 #include "font_manager.h"
+#include "fltk_sdl2_gl.h"
 #include "global_image_list.h"
+#include "gui_std_img_cache.h"
 #include "gui_system.h"
 #include "sdl_icons.h"
 #include "sdl_seams.h"
@@ -59,8 +61,6 @@ void nestedTurn() {
   GuiMainLoop(painted, handled);
   if (!painted && !handled) SDL_Delay(3);
 }
-bool rendererOk() { return true; }
-void noPaint(int, int, int, int) {}
 void nothing() {}
 // The font registry rebuilds its fonts at the new pixel scale.
 void rebuildFonts() { clearFontAndTextureCache(true); }
@@ -77,14 +77,18 @@ SDL_Surface* iconSurface(const unsigned char* data, size_t size, int edge) {
   s->_sdl = nullptr;
   return out;
 }
-void clearIcons() { gui::standardImageCache.clear(); }
-void ageIcons() { gui::standardImageCache.update(); }
+
 void* noModal() { return nullptr; }
 void noEndModal(void*) {}
 
-gui::GuiHooks hooks_ = {noFlag,     noText,  noFlag,  noFlag,  noFlag,       noDrop,       nestedTurn,
-                        rendererOk, noPaint, nothing, nothing, clearIcons,   rebuildFonts, ageIcons,
-                        gui::startFontSystem,  nothing, iconCursor, iconSurface, noModal, noEndModal};
+// The GLES2 back end and the rendering caches.
+void beginPaint(int r, int g, int b, int a) { rendererBackEnd_BeginPaint(r, g, b, a); }
+void clearImages() { gui::standardImageCache.clear(); }
+
+gui::GuiHooks hooks_ = {noFlag,   noText,     noFlag,  noFlag,  noFlag,       noDrop,  nestedTurn,
+                        rendererBackEnd_Init, beginPaint, rendererBackEnd_EndPaint, rendererBackEnd_Close,
+                        clearImages, rebuildFonts, gui::ageRenderCaches,
+                        gui::startFontSystem, nothing,    iconCursor, iconSurface, noModal, noEndModal};
 
 gui::Window* modalWindow = nullptr;
 

@@ -1,0 +1,3 @@
+#include "style_generic.h"
+
+gui::GenericStyle::GenericStyle() : fontSize(FL_NORMAL_SIZE) {}
