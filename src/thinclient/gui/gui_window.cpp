@@ -36,7 +36,8 @@ Window::Window(const adt::LongString& cap, unsigned flags)
   type(0xA0);
   box((Fl_Boxtype)63);
   align(5);
-  if (flags & WF::floating) labelfont(get_font(labelfont(), labelsize(), 1));
+  // Without any registered font (before start-up) the label font stays.
+  if ((flags & WF::floating) && fontCache.count() > 0) labelfont(get_font(labelfont(), labelsize(), 1));
   closeBtn.tooltip(core::getString(core::S_CLOSE_TEXT).c_str());
   maximizeBtn.tooltip("Раскрыть");
   collapseBtn.tooltip("Свернуть");
