@@ -1260,6 +1260,11 @@ void nsvg__initPaint(NSVGcachedPaint* cache, NSVGpaint* paint, float opacity, co
     }
 }
 
+bool nsvg__cmpEdge(const NSVGrasterEdge& a, const NSVGrasterEdge& b)
+{
+    return a.y0 < b.y0;
+}
+
 void prepareEdges(NSVGrasterizer* r, float tx, float ty)
 {
     for (int i = 0; i < r->nedges; i++) {
@@ -1269,8 +1274,7 @@ void prepareEdges(NSVGrasterizer* r, float tx, float ty)
         e->x1 = tx + e->x1;
         e->y1 = (ty + e->y1) * NSVG__SUBSAMPLES;
     }
-    std::sort(r->edges, r->edges + r->nedges,
-        [](const NSVGrasterEdge& a, const NSVGrasterEdge& b) { return a.y0 < b.y0; });
+    std::sort(r->edges, r->edges + r->nedges, nsvg__cmpEdge);
 }
 
 } // namespace
