@@ -4,6 +4,12 @@
 # picked up by glob, so adding a file to a folder needs no edit here; a folder
 # may hold a "sources.cmake" that sets VELT_EXCLUDE to leave files out.
 
+# Fuzzing builds instrument every library for coverage, not only the fuzz
+# entry points, so that libFuzzer is guided by the paths inside the parsers.
+if(VELT_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 set(VELT_SRC_ROOTS
   ${PROJECT_SOURCE_DIR}/src
   ${PROJECT_SOURCE_DIR}/src/thinclient

@@ -245,6 +245,12 @@ struct LogSetup {
         dir = mkdtemp(base.data()) ? base : "/tmp";
         adt::SetSystemLogFileName((dir + "/velt-client").c_str());
         adt::SetSystemLogMaxSize(33554432, 8388608, "Log above is cutted\n");
+        // Start just below the limit, so that every run goes through cuts.
+        adt::File f((dir + "/velt-client.log").c_str(), adt::FILE_WRITE | adt::FILE_CREATE_ALWAYS);
+        std::string filler(1 << 20, '.');
+        filler.back() = '\n';
+        for (int i = 0; i < 31; ++i)
+            f.Write(filler.data(), static_cast<unsigned>(filler.size()));
     }
     ~LogSetup() { std::filesystem::remove_all(dir); }
 };

@@ -9,11 +9,20 @@
 #include "putty/mpint.h"
 
 // y^2 = x^3 + a x + b over the field of p.
+struct WeierstrassPoint;
+struct EdwardsPoint;
+
 struct WeierstrassCurve {
     mp_int *p;
     monty_context *mc;
     modsqrt_context *sc;
     mp_int *a, *b;
+    bool a_is_minus_3;  // allows a cheaper doubling
+    // The base point of the curve record, if any, and the table of its
+    // multiples that speeds up multiplying it (built at first use).
+    WeierstrassPoint *base;
+    mp_int *base_table;
+    size_t base_windows;
 };
 
 // Jacobian coordinates: the affine point is (X/Z^2, Y/Z^3); Z = 0 is the
@@ -29,6 +38,10 @@ struct EdwardsCurve {
     monty_context *mc;
     modsqrt_context *sc;
     mp_int *d, *a;
+    int a_sign;  // +1 or -1 when a is 1 or -1 (no multiplication by a), else 0
+    EdwardsPoint *base;
+    mp_int *base_table;
+    size_t base_windows;
 };
 
 // Extended coordinates: affine (X/Z, Y/Z), T = XY/Z.

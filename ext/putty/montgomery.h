@@ -29,7 +29,13 @@ mp_int *monty_sub(monty_context *mc, mp_int *x, mp_int *y);
 void monty_add_into(monty_context *mc, mp_int *r, mp_int *x, mp_int *y);
 void monty_sub_into(monty_context *mc, mp_int *r, mp_int *x, mp_int *y);
 mp_int *monty_invert(monty_context *mc, mp_int *x);
+// The inverse for a prime modulus, by exponentiation: much faster than the
+// general inversion for the curve fields and group orders.
+mp_int *monty_invert_prime(monty_context *mc, mp_int *x);
 mp_int *monty_pow(monty_context *mc, mp_int *base, mp_int *exponent);
+// The same for an exponent that is public (a verification exponent): its
+// running time follows the exponent's bits, so never give it a secret.
+mp_int *monty_pow_public(monty_context *mc, mp_int *base, mp_int *exponent);
 
 mp_int *mp_modpow(mp_int *base, mp_int *exponent, mp_int *modulus);
 

@@ -291,20 +291,25 @@ public:
         int new_count = FindNextHashSize(old_count);
         ADT_ASSERT(new_count>old_count);
         Bucket* fresh = allocBuckets(new_count);
-        Bucket* old = buckets;
+        // Items are copied bytewise, old buckets in index order, each bucket's items in order.
+        // The old buckets stay whole until every item has a place, so a failed allocation
+        // leaves the table as it was.
+        try {
+            for (int i = 0; i < old_count; ++i) {
+                const Bucket& from = buckets[i];
+                for (int j = 0; j < from.count; ++j) {
+                    Bucket& to = fresh[hashItem(from.items[j]) % static_cast<uint32_t>(new_count)];
+                    memcpy(static_cast<void*>(appendSlot(to)), static_cast<const void*>(&from.items[j]), sizeof(ItemType));
+                }
+            }
+        } catch (...) {
+            releaseStorage(fresh, new_count);
+            throw;
+        }
+        releaseStorage(buckets, old_count);
         buckets = fresh;
         bucket_count = new_count;
         rehash_size = 2 * new_count;
-        // Items move bytewise, old buckets in index order, each bucket's items in order.
-        for (int i = 0; i < old_count; ++i) {
-            Bucket& from = old[i];
-            for (int j = 0; j < from.count; ++j) {
-                Bucket& to = buckets[bucketOf(hashItem(from.items[j]))];
-                memcpy(static_cast<void*>(appendSlot(to)), static_cast<const void*>(&from.items[j]), sizeof(ItemType));
-            }
-            from.count = 0;
-        }
-        freeBuckets(old, old_count);
     }
 
     // Destroys every item; the bucket count stays.
@@ -429,6 +434,14 @@ private:
             b[i].free = STATIC_BUFFER_SIZE;
         }
         return b;
+    }
+    // Frees the bucket storage without destroying the items (they were moved elsewhere).
+    static void releaseStorage(Bucket* b, int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            if (b[i].spilled())
+                free(b[i].items);
+        free(b);
     }
     static void freeBuckets(Bucket* b, int count) noexcept
     {

@@ -195,20 +195,28 @@ public:
     {
         ADT_ASSERT(newSize > _bucketCount);
         GenericHashTable old(sizeof(Value));
+        old.allocateBuckets(newSize);
         old.internalSwap(*this);
-        allocateBuckets(newSize);
         ADT_ASSERT(_bucketCount > 0);
         _rehashSize = newSize - newSize / 3;
         ADT_ASSERT(_rehashSize > _counter);
-        size_t left = old.count();
-        for (size_t slot = old.nextUsedSlot(0); left > 0 && slot < old.bucketCount(); slot = old.nextUsedSlot(slot + 1)) {
-            ItemSpan span = old.bucketItems(slot);
-            auto* items = reinterpret_cast<Value*>(span.data);
-            for (size_t i = 0; i < span.count; ++i) {
-                void* to = internalInsert(slotOf(Traits::key(items[i])));
-                memcpy(to, static_cast<const void*>(&items[i]), sizeof(Value));
+        // Values are copied bytewise; the old table keeps them until all have moved, so a
+        // failed allocation puts the old table back as it was.
+        try {
+            size_t left = old.count();
+            for (size_t slot = old.nextUsedSlot(0); left > 0 && slot < old.bucketCount(); slot = old.nextUsedSlot(slot + 1)) {
+                ItemSpan span = old.bucketItems(slot);
+                auto* items = reinterpret_cast<Value*>(span.data);
+                for (size_t i = 0; i < span.count; ++i) {
+                    void* to = internalInsert(slotOf(Traits::key(items[i])));
+                    memcpy(to, static_cast<const void*>(&items[i]), sizeof(Value));
+                }
+                left -= span.count;
             }
-            left -= span.count;
+        } catch (...) {
+            internalFree();
+            internalSwap(old);
+            throw;
         }
         old.internalFree();
     }

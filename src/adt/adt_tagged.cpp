@@ -1,5 +1,6 @@
 #include "adt/adt_tagged.h"
 
+#include "adt/adt_date.h"
 #include "adt/adt_unicode.h"
 
 #include <climits>
@@ -269,6 +270,11 @@ void TaggedWriter::Flush()
     unsigned n = _buffer_size;
     _buffer_size = 0;
     Write(_buffer, n);
+}
+
+void TaggedWriter::Put(Tag tag, const DateTime& value)
+{
+    Put(tag, value.value);
 }
 
 void TaggedWriter::PutSignature()
@@ -542,6 +548,16 @@ void TaggedReader::GetSignature()
     readBytes(payload, sizeof payload);
     if (std::memcmp(payload, valid_signature, sizeof payload) != 0)
         ThrowError("Invalid tag stream format");
+}
+
+void TaggedReader::Get(DateTime& value)
+{
+    GetRaw(&value.value, sizeof value.value);
+}
+
+void TaggedReader::Get(Tag tag, DateTime& value)
+{
+    GetRaw(tag, &value.value, sizeof value.value);
 }
 
 void TaggedReader::GetEx(void* data, unsigned size)

@@ -21,6 +21,7 @@
 namespace adt {
 
 class UnicodeString;
+class DateTime;
 class MemoryTaggedWriter;
 class MemoryTaggedReader;
 class TaggedReader;
@@ -108,6 +109,7 @@ public:
     // Integers, doubles and booleans: their raw little-endian bytes.
     template <TaggedScalar T>
     void Put(Tag tag, T value) { PutRaw(tag, &value, sizeof value); }
+    void Put(Tag tag, const DateTime& value);
     // A flag: an empty element whose presence is the value.
     void PutEmpty(Tag tag) { PutRaw(tag, nullptr, 0); }
 
@@ -213,6 +215,9 @@ public:
     template <TaggedScalar T>
         requires(!std::is_same_v<T, bool>)
     void Get(Tag tag, T& value) { GetRaw(tag, &value, sizeof value); }
+
+    void Get(DateTime& value);
+    void Get(Tag tag, DateTime& value);
 
     void GetEx(void* data, unsigned size);
     void GetEx(Tag tag, void* data, unsigned size);

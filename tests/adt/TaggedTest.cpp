@@ -1,3 +1,4 @@
+#include "adt/adt_date.h"
 #include "adt/adt_tagged.h"
 #include "adt/adt_unicode.h"
 
@@ -135,6 +136,7 @@ TEST(TaggedFormat, TypedValuesRoundTripThroughEveryReader)
     w.PutUtf8(8, LongString("Привет, мир"));
     w.PutRaw(9, std::string(5000, 'q').data(), 5000);
     w.PutUnicodeUtf8(10, LongString("aЖ€"));
+    w.Put(11, DateTime(45000.25));
     Bytes bytes = contentOf(w);
 
     for (const ReaderCase& rc : readerCases()) {
@@ -168,6 +170,8 @@ TEST(TaggedFormat, TypedValuesRoundTripThroughEveryReader)
         r->Get(big);
         ASSERT_EQ(r->NextTag(), 10);
         r->GetUnicodeAsUtf8(wide);
+        DateTime when;
+        r->Get(11, when);
         EXPECT_EQ(r->NextTag(), 0);
         EXPECT_EQ(r->NextTag(), 0);
 
@@ -182,6 +186,7 @@ TEST(TaggedFormat, TypedValuesRoundTripThroughEveryReader)
         EXPECT_EQ(big.Size(), 5000u);
         EXPECT_EQ(big.Data()[4999], 'q');
         EXPECT_STREQ(wide.c_str(), "aЖ€");
+        EXPECT_EQ(when.value, 45000.25);
     }
 }
 

@@ -242,6 +242,44 @@ TEST(PuttyGcm, GhashPublishedVector)
     EXPECT_EQ(hex(out, 16), "f38cbb1ad69223dcc3457ae5b6b0f885");
 }
 
+// SP 800-38D's test cases 3 and 4, assembled from this code's pieces: the
+// counter keystream of the GCM record (block 1 masks the tag) and GHASH.
+TEST(PuttyGcm, PublishedVectorsFromParts)
+{
+    Bytes key = unhex("feffe9928665731c6d6a8f9467308308"), iv = unhex("cafebabefacedbaddecaf888");
+    Bytes plain = unhex("d9313225f88406e5a55909c5aff5269a86a7a9531534f7da2e4c303d8a318a72"
+                        "1c3c0c95956809532fcf0e2449a6b525b16aedf5aa0de657ba637b391aafd255");
+    Bytes cipher = unhex("42831ec2217774244b7221b784d0d49ce3aa212f2c02a4e035c17e2329aca12e"
+                         "21d514b25466931c7d8f6a5aac84aa051ba30b396a0aac973d58e091473f5985");
+    struct {
+        size_t len;
+        std::string aad, tag;
+    } cases[] = {
+        {64, "", "4d5c2af327cd64a62cf35abd2ba6fab4"},
+        {60, "feedfacedeadbeeffeedfacedeadbeefabaddad2", "5bc94fbc3221a5db94fae95ae7121a47"},
+    };
+    for (const auto &tc : cases) {
+        cipher_object *c = ssh_cipher_new(&ssh_aes128_gcm);
+        ssh_cipher_setkey(c, key.data());
+        ssh_cipher_setiv(c, iv.data());
+        unsigned char h[16] = {0}, mask[16] = {0};
+        ((const aes_impl_extra *)ssh_cipher_alg(c)->extra)->encrypt_ecb_block(c, h);
+        ssh_cipher_encrypt(c, mask, 16);
+        Bytes data(plain.begin(), plain.begin() + tc.len);
+        data.resize(64, 0);  // the record takes whole blocks
+        ssh_cipher_encrypt(c, data.data(), 64);
+        data.resize(tc.len);
+        ssh_cipher_free(c);
+        EXPECT_EQ(data, Bytes(cipher.begin(), cipher.begin() + tc.len));
+
+        Bytes aad = unhex(tc.aad);
+        unsigned char tag[16];
+        gcm_ghash(h, pl(aad), pl(data), tag);
+        memxor(tag, tag, mask, 16);
+        EXPECT_EQ(hex(tag, 16), tc.tag);
+    }
+}
+
 TEST(PuttyGcm, CounterBlocks)
 {
     Bytes key = randomBytes(16, 11), iv = unhex("0102030405060708090a0b0c");

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace bntest;
 using cryptotest::Bytes;
 using cryptotest::unhex;
@@ -302,6 +304,59 @@ TEST(Montgomery, ArithmeticAndExponentiation)
         ASSERT_EQ(hexOf(got.get()), bnHex(R.get()));
     }
     BN_CTX_free(ctx);
+}
+
+TEST(Montgomery, PublicExponentAndPrimeInversionAgree)
+{
+    // The variable-time forms for public exponents give the same values as
+    // the constant-time ones.
+    Mp p = hexMp("ffffffff00000001000000000000000000000000ffffffffffffffffffffffff");
+    monty_context *mc = monty_new(p.get());
+    std::mt19937_64 rng(4);
+    for (size_t ebits : {1, 17, 33, 200, 256}) {
+        Mp x = randomMp(rng, 4, 255), e = randomMp(rng, 4, ebits);
+        Mp xm(monty_import(mc, x.get()));
+        Mp a(monty_pow(mc, xm.get(), e.get())), b(monty_pow_public(mc, xm.get(), e.get()));
+        EXPECT_TRUE(mp_cmp_eq(a.get(), b.get())) << ebits;
+        Mp inv(monty_invert_prime(mc, xm.get())), ref(monty_invert(mc, xm.get()));
+        EXPECT_TRUE(mp_cmp_eq(inv.get(), ref.get()));
+    }
+    monty_free(mc);
+}
+
+TEST(Montgomery, FourWordFieldOperations)
+{
+    // The 256-bit fields have their own code paths; compare them with the
+    // general modular operations, edge values included.
+    Mp p = hexMp("ffffffff00000001000000000000000000000000ffffffffffffffffffffffff");
+    monty_context *mc = monty_new(p.get());
+    Mp pm1(mp_copy(p.get()));
+    mp_sub_integer_into(pm1.get(), pm1.get(), 1);
+    std::vector<Mp> values;
+    values.emplace_back(mp_make_sized(4));
+    values.emplace_back(mp_make_sized(4));
+    values.back()->w[0] = 1;
+    values.emplace_back(mp_copy(pm1.get()));
+    std::mt19937_64 rng(5);
+    for (int i = 0; i < 8; i++) {
+        Mp r = randomMp(rng, 4, 256);
+        values.emplace_back(mp_mod(r.get(), p.get()));
+    }
+    for (auto &a : values) {
+        for (auto &b : values) {
+            Mp sum(monty_add(mc, a.get(), b.get())), want(mp_modadd(a.get(), b.get(), p.get()));
+            EXPECT_TRUE(mp_cmp_eq(sum.get(), want.get()));
+            Mp diff(monty_sub(mc, a.get(), b.get()));
+            Mp back(mp_modadd(diff.get(), b.get(), p.get()));
+            EXPECT_TRUE(mp_cmp_eq(back.get(), a.get()));
+            EXPECT_FALSE(mp_cmp_hs(diff.get(), p.get()));
+            Mp prod(monty_mul(mc, a.get(), b.get()));
+            Mp prod_plain(monty_mul(mc, prod.get(), mc->r_powers[1]));
+            Mp ref(mp_modmul(a.get(), b.get(), p.get()));
+            EXPECT_TRUE(mp_cmp_eq(prod_plain.get(), ref.get()));
+        }
+    }
+    monty_free(mc);
 }
 
 TEST(Montgomery, SquareRoots)

@@ -47,6 +47,13 @@ WeierstrassCurve *ecc_weierstrass_curve(mp_int *p, mp_int *a, mp_int *b, mp_int 
     wc->a = monty_import(wc->mc, a);
     wc->b = monty_import(wc->mc, b);
     wc->sc = nonsquare_mod_p ? modsqrt_new(p, nonsquare_mod_p) : nullptr;
+    wc->base = nullptr;
+    wc->base_table = nullptr;
+    wc->base_windows = 0;
+    mp_int *pm3 = mp_copy(p);
+    mp_sub_integer_into(pm3, pm3, 3);
+    wc->a_is_minus_3 = mp_cmp_eq(pm3, a);
+    mp_free(pm3);
     return wc;
 }
 
@@ -58,6 +65,8 @@ void ecc_weierstrass_curve_free(WeierstrassCurve *wc)
     monty_free(wc->mc);
     if (wc->sc)
         modsqrt_free(wc->sc);
+    if (wc->base_table)
+        mp_free(wc->base_table);
     smemclr(wc, sizeof(*wc));
     sfree(wc);
 }
@@ -344,57 +353,16 @@ unsigned ecc_weierstrass_is_identity(WeierstrassPoint *P)
     return mp_eq_integer(P->Z, 0);
 }
 
-static void weierstrass_cond_swap(WeierstrassPoint *P, WeierstrassPoint *Q, unsigned swap)
-{
-    mp_cond_swap(P->X, Q->X, swap);
-    mp_cond_swap(P->Y, Q->Y, swap);
-    mp_cond_swap(P->Z, Q->Z, swap);
-}
 
-static void weierstrass_select_into(WeierstrassPoint *R, WeierstrassPoint *P0, WeierstrassPoint *P1, unsigned which)
-{
-    mp_select_into(R->X, P0->X, P1->X, which);
-    mp_select_into(R->Y, P0->Y, P1->Y, which);
-    mp_select_into(R->Z, P0->Z, P1->Z, which);
-}
-
-WeierstrassPoint *ecc_weierstrass_multiply(WeierstrassPoint *B, mp_int *n)
-{
-    WeierstrassCurve *wc = B->wc;
-    WeierstrassPoint *two_B = ecc_weierstrass_double(B);
-    WeierstrassPoint *R0 = ecc_weierstrass_point_copy(B);
-    WeierstrassPoint *R1 = ecc_weierstrass_point_copy(two_B);
-    WeierstrassPoint *S = ecc_weierstrass_point_new_empty(wc);
-    WeierstrassPoint *D = ecc_weierstrass_point_new_empty(wc);
-
-    // A ladder keeping R1 - R0 = B. Until the first 1 bit has been met the
-    // state is reset to (B, 2B), so leading zeros cost the same as any bit.
-    unsigned seen = 0;
-    for (size_t i = mp_max_bits(n); i-- > 0;) {
-        unsigned bit = mp_get_bit(n, i);
-        weierstrass_add_into(S, R0, R1);
-        weierstrass_cond_swap(R0, R1, bit);
-        weierstrass_double_into(D, R0);
-        weierstrass_cond_swap(D, S, bit);
-
-        unsigned reset = 1 ^ seen;
-        weierstrass_select_into(R0, D, B, reset);
-        weierstrass_select_into(R1, S, two_B, reset);
-        seen |= bit;
-    }
-
-    ecc_weierstrass_point_free(two_B);
-    ecc_weierstrass_point_free(R1);
-    ecc_weierstrass_point_free(S);
-    ecc_weierstrass_point_free(D);
-    return R0;
-}
 
 static void weierstrass_normalise(WeierstrassPoint *wp)
 {
     WeierstrassCurve *wc = wp->wc;
     monty_context *mc = wc->mc;
-    mp_int *zinv = monty_invert(mc, wp->Z);
+    if (mp_cmp_eq(wp->Z, monty_identity(mc)))
+        return;
+    // The field is prime: Fermat's inversion is far cheaper than the general one.
+    mp_int *zinv = monty_invert_prime(mc, wp->Z);
     FieldScratch fs(mc->rw, 1);
     FE(zinv2);
     monty_mul_into(mc, zinv2, zinv, zinv);
@@ -452,6 +420,13 @@ EdwardsCurve *ecc_edwards_curve(mp_int *p, mp_int *d, mp_int *a, mp_int *nonsqua
     ec->d = monty_import(ec->mc, d);
     ec->a = monty_import(ec->mc, a);
     ec->sc = nonsquare_mod_p ? modsqrt_new(p, nonsquare_mod_p) : nullptr;
+    ec->base = nullptr;
+    ec->base_table = nullptr;
+    ec->base_windows = 0;
+    mp_int *pm1 = mp_copy(p);
+    mp_sub_integer_into(pm1, pm1, 1);
+    ec->a_sign = mp_eq_integer(a, 1) ? 1 : mp_cmp_eq(a, pm1) ? -1 : 0;
+    mp_free(pm1);
     return ec;
 }
 
@@ -463,6 +438,8 @@ void ecc_edwards_curve_free(EdwardsCurve *ec)
     monty_free(ec->mc);
     if (ec->sc)
         modsqrt_free(ec->sc);
+    if (ec->base_table)
+        mp_free(ec->base_table);
     smemclr(ec, sizeof(*ec));
     sfree(ec);
 }
@@ -529,7 +506,7 @@ EdwardsPoint *ecc_edwards_point_new_from_y(EdwardsCurve *ec, mp_int *yorig, unsi
     mp_int *num = monty_sub(mc, y2, monty_identity(mc));
     mp_int *dy2 = monty_mul(mc, ec->d, y2);
     mp_int *den = monty_sub(mc, dy2, ec->a);
-    mp_int *deninv = monty_invert(mc, den);
+    mp_int *deninv = monty_invert_prime(mc, den);
     mp_int *x2 = monty_mul(mc, num, deninv);
     mp_free(y2);
     mp_free(num);
@@ -608,51 +585,7 @@ EdwardsPoint *ecc_edwards_add(EdwardsPoint *P, EdwardsPoint *Q)
     return R;
 }
 
-static void edwards_cond_swap(EdwardsPoint *P, EdwardsPoint *Q, unsigned swap)
-{
-    mp_cond_swap(P->X, Q->X, swap);
-    mp_cond_swap(P->Y, Q->Y, swap);
-    mp_cond_swap(P->Z, Q->Z, swap);
-    mp_cond_swap(P->T, Q->T, swap);
-}
 
-static void edwards_select_into(EdwardsPoint *R, EdwardsPoint *P0, EdwardsPoint *P1, unsigned which)
-{
-    mp_select_into(R->X, P0->X, P1->X, which);
-    mp_select_into(R->Y, P0->Y, P1->Y, which);
-    mp_select_into(R->Z, P0->Z, P1->Z, which);
-    mp_select_into(R->T, P0->T, P1->T, which);
-}
-
-EdwardsPoint *ecc_edwards_multiply(EdwardsPoint *B, mp_int *n)
-{
-    EdwardsCurve *ec = B->ec;
-    EdwardsPoint *two_B = ecc_edwards_add(B, B);
-    EdwardsPoint *R0 = ecc_edwards_point_copy(B);
-    EdwardsPoint *R1 = ecc_edwards_point_copy(two_B);
-    EdwardsPoint *S = ecc_edwards_point_new_empty(ec);
-    EdwardsPoint *D = ecc_edwards_point_new_empty(ec);
-
-    unsigned seen = 0;
-    for (size_t i = mp_max_bits(n); i-- > 0;) {
-        unsigned bit = mp_get_bit(n, i);
-        edwards_add_into(S, R0, R1);
-        edwards_cond_swap(R0, R1, bit);
-        edwards_add_into(D, R0, R0);
-        edwards_cond_swap(D, S, bit);
-
-        unsigned reset = 1 ^ seen;
-        edwards_select_into(R0, D, B, reset);
-        edwards_select_into(R1, S, two_B, reset);
-        seen |= bit;
-    }
-
-    ecc_edwards_point_free(two_B);
-    ecc_edwards_point_free(R1);
-    ecc_edwards_point_free(S);
-    ecc_edwards_point_free(D);
-    return R0;
-}
 
 unsigned ecc_edwards_eq(EdwardsPoint *P, EdwardsPoint *Q)
 {
@@ -676,7 +609,11 @@ unsigned ecc_edwards_eq(EdwardsPoint *P, EdwardsPoint *Q)
 static void edwards_normalise(EdwardsPoint *ep)
 {
     monty_context *mc = ep->ec->mc;
-    mp_int *zinv = monty_invert(mc, ep->Z);
+    // Already in affine form (a key's public point after its first use):
+    // nothing secret is learnt from that, and an inversion is saved.
+    if (mp_cmp_eq(ep->Z, monty_identity(mc)))
+        return;
+    mp_int *zinv = monty_invert_prime(mc, ep->Z);
     monty_mul_into(mc, ep->X, ep->X, zinv);
     monty_mul_into(mc, ep->Y, ep->Y, zinv);
     mp_copy_into(ep->Z, monty_identity(mc));

@@ -9,6 +9,7 @@ static void initialise_wcurve(ec_curve *curve, mp_int *p, mp_int *a, mp_int *b, 
 {
     curve->w.wc = ecc_weierstrass_curve(p, a, b, nonsquare);
     curve->w.G = ecc_weierstrass_point_new(curve->w.wc, G_x, G_y);
+    curve->w.wc->base = curve->w.G;
     curve->w.G_order = mp_copy(G_order);
 }
 
@@ -17,6 +18,7 @@ static void initialise_ecurve(ec_curve *curve, mp_int *p, mp_int *d, mp_int *a, 
 {
     curve->e.ec = ecc_edwards_curve(p, d, a, nonsquare);
     curve->e.G = ecc_edwards_point_new(curve->e.ec, G_x, G_y);
+    curve->e.ec->base = curve->e.G;
     curve->e.G_order = mp_copy(G_order);
     curve->e.log2_cofactor = log2_cofactor;
 }

@@ -4,6 +4,7 @@
 
 #include "putty/ecc.h"
 #include "putty/keyalg.h"
+#include "putty/montgomery.h"
 #include "putty/ssh.h"
 
 struct ec_sign_extra {
@@ -50,6 +51,81 @@ static char *ec_alg_desc(const ssh_keyalg *self)
 {
     const ec_sign_extra *extra = (const ec_sign_extra *)self->extra;
     return dupstr(extra->alg_desc);
+}
+
+// Arithmetic modulo the (prime) group order in a Montgomery context kept
+// per curve: no division per signature, and Fermat's inversion, which is
+// much faster than the general one.
+static monty_context *order_context(const ec_curve *curve)
+{
+    static struct {
+        const ec_curve *curve;
+        monty_context *mc;
+    } contexts[8];
+    monty_context *mc = nullptr;
+    for (auto &c : contexts) {
+        if (c.curve == curve) {
+            mc = c.mc;
+            break;
+        }
+        if (!c.curve) {
+            c.curve = curve;
+            c.mc = mc = monty_new(curve->w.G_order);
+            break;
+        }
+    }
+    assert(mc);
+    return mc;
+}
+
+// v mod n for v below 2^bits(n), hence below 2n: one masked subtraction.
+// On the NIST curves this covers affine x coordinates (p and n have the
+// same length) and digests cut to n's length.
+static mp_int *reduce_once(const ec_curve *curve, mp_int *v)
+{
+    mp_int *order = curve->w.G_order;
+    mp_int *r = mp_make_sized(order->nw);
+    mp_copy_into(r, v);
+    mp_cond_sub_into(r, r, order, mp_cmp_hs(r, order));
+    return r;
+}
+
+static bool fits_below_2n(const ec_curve *curve, size_t bits)
+{
+    return bits <= mp_get_nbits(curve->w.G_order);
+}
+
+// x y mod n for x < n and y no wider than n: the Montgomery product
+// x y / R, times R^2 / R. SSH integers may carry an extra word for their sign
+// byte, so the operands are brought to the context's width first.
+static mp_int *modmul_order(const ec_curve *curve, mp_int *x, mp_int *y)
+{
+    monty_context *mc = order_context(curve);
+    mp_int *xw = mp_make_sized(mc->rw), *yw = mp_make_sized(mc->rw);
+    mp_copy_into(xw, x);
+    mp_copy_into(yw, y);
+    mp_int *r = monty_mul(mc, xw, yw);
+    monty_mul_into(mc, r, r, mc->r_powers[1]);
+    mp_free(xw);
+    mp_free(yw);
+    return r;
+}
+
+static mp_int *invert_mod_order(const ec_curve *curve, mp_int *x)
+{
+    monty_context *mc = order_context(curve);
+    // Into Montgomery form by multiplying by R^2, out again by multiplying by 1.
+    mp_int *one = mp_from_integer(1);
+    mp_int *xr = mp_make_sized(mc->rw);
+    mp_int *xin = fits_below_2n(curve, mp_max_bits(x)) ? reduce_once(curve, x) : mp_mod(x, curve->w.G_order);
+    monty_mul_into(mc, xr, xin, mc->r_powers[1]);
+    mp_int *inv = monty_invert_prime(mc, xr);
+    mp_int *out = monty_mul(mc, inv, one);
+    mp_free(one);
+    mp_free(xr);
+    mp_free(xin);
+    mp_free(inv);
+    return out;
 }
 
 static char *cache_str_of_affine(const char *prefix, mp_int *x, mp_int *y)
@@ -242,16 +318,18 @@ static void ecdsa_sign(ssh_key *key, ptrlen data, unsigned, BinarySink *bs)
     mp_int *x;
     ecc_weierstrass_get_affine(kG, &x, nullptr);
     ecc_weierstrass_point_free(kG);
-    mp_int *r = mp_mod(x, order);
+    mp_int *r = fits_below_2n(ek->curve, ek->curve->fieldBits) ? reduce_once(ek->curve, x) : mp_mod(x, order);
     mp_free(x);
 
-    mp_int *rd = mp_modmul(r, ek->privateKey, order);
-    mp_int *zrd = mp_modadd(z, rd, order);
+    mp_int *rd = modmul_order(ek->curve, r, ek->privateKey);
+    mp_int *zred = reduce_once(ek->curve, z);
+    mp_int *zrd = monty_add(order_context(ek->curve), zred, rd);
     mp_free(rd);
     mp_free(z);
-    mp_int *invk = mp_invert(k, order);
+    mp_free(zred);
+    mp_int *invk = invert_mod_order(ek->curve, k);
     mp_free(k);
-    mp_int *s = mp_modmul(zrd, invk, order);
+    mp_int *s = modmul_order(ek->curve, zrd, invk);
     mp_free(zrd);
     mp_free(invk);
 
@@ -298,9 +376,11 @@ static bool ecdsa_verify(ssh_key *key, ptrlen sig, ptrlen data)
     invalid |= mp_cmp_hs(s, order);
 
     mp_int *z = ecdsa_signing_exponent_from_data(ek->curve, extra, data);
-    mp_int *w = mp_invert(s, order);
-    mp_int *u1 = mp_modmul(z, w, order);
-    mp_int *u2 = mp_modmul(r, w, order);
+    mp_int *w = invert_mod_order(ek->curve, s);
+    mp_int *zred = reduce_once(ek->curve, z);
+    mp_int *u1 = modmul_order(ek->curve, zred, w);
+    mp_int *u2 = modmul_order(ek->curve, r, w);
+    mp_free(zred);
     mp_free(z);
     mp_free(w);
 
@@ -316,7 +396,12 @@ static bool ecdsa_verify(ssh_key *key, ptrlen sig, ptrlen data)
     ecc_weierstrass_get_affine(sum, &x, nullptr);
     ecc_weierstrass_point_free(sum);
     mp_int *xmod = mp_make_sized(order->nw);
-    mp_divmod_into(x, order, nullptr, xmod);
+    if (fits_below_2n(ek->curve, ek->curve->fieldBits)) {
+        mp_copy_into(xmod, x);
+        mp_cond_sub_into(xmod, xmod, order, mp_cmp_hs(xmod, order));
+    } else {
+        mp_divmod_into(x, order, nullptr, xmod);
+    }
     mp_free(x);
 
     invalid |= 1 ^ mp_cmp_eq(r, xmod);
@@ -581,7 +666,14 @@ static bool eddsa_verify(ssh_key *key, ptrlen sig, ptrlen data)
         return false;
     }
 
-    mp_int *k = eddsa_signing_exponent_from_data(ek, extra, rstr, data);
+    // The group has order 2^c L, so k may be reduced modulo that first: half
+    // the work for Ed25519, less for Ed448.
+    mp_int *kfull = eddsa_signing_exponent_from_data(ek, extra, rstr, data);
+    mp_int *group_order = mp_new(mp_get_nbits(curve->e.G_order) + curve->e.log2_cofactor);
+    mp_lshift_fixed_into(group_order, curve->e.G_order, curve->e.log2_cofactor);
+    mp_int *k = mp_mod(kfull, group_order);
+    mp_free(kfull);
+    mp_free(group_order);
 
     EdwardsPoint *SG = ecc_edwards_multiply(curve->e.G, S);
     EdwardsPoint *kA = ecc_edwards_multiply(ek->publicKey, k);

@@ -76,28 +76,22 @@ static mp_int monty_reduce_internal(monty_context *mc, mp_int *x, mp_int scratch
     return mp_make_alias(&toret, 0, mc->rw);
 }
 
-// Montgomery product, word by word: multiply and reduce interleaved, so the
-// work area is rw + 2 words and nothing is allocated.
-static void monty_mul_words(monty_context *mc, BignumInt *out, mp_int *x, mp_int *y)
+// Montgomery product of full-width operands, word by word: multiply and
+// reduce interleaved (CIOS), into a work area t of rw + 2 words.
+template <size_t FIXED>
+static inline void monty_mul_words(size_t rw_runtime, const BignumInt *x, const BignumInt *y, const BignumInt *n,
+                                   BignumInt ninv, BignumInt *t, BignumInt *out)
 {
-    const size_t rw = mc->rw;
-    const BignumInt *n = mc->modulus->w;
-    const BignumInt ninv = mc->neg_inverse_mod_r->w[0];
-    const size_t yn = y->nw;
-    BignumInt *t = mc->scratch->w;
-    memset(t, 0, (rw + 2) * sizeof(BignumInt));
+    const size_t rw = FIXED ? FIXED : rw_runtime;
+    for (size_t j = 0; j < rw + 2; j++)
+        t[j] = 0;
 
+#pragma GCC unroll 10
     for (size_t i = 0; i < rw; i++) {
-        BignumInt xi = mp_word(x, i);
-        BignumInt c = 0;
-        size_t j = 0;
-        for (; j < yn; j++) {
-            unsigned __int128 s = (unsigned __int128)xi * y->w[j] + t[j] + c;
-            t[j] = (BignumInt)s;
-            c = (BignumInt)(s >> 64);
-        }
-        for (; j < rw; j++) {
-            unsigned __int128 s = (unsigned __int128)t[j] + c;
+        BignumInt xi = x[i], c = 0;
+#pragma GCC unroll 10
+        for (size_t j = 0; j < rw; j++) {
+            unsigned __int128 s = (unsigned __int128)xi * y[j] + t[j] + c;
             t[j] = (BignumInt)s;
             c = (BignumInt)(s >> 64);
         }
@@ -108,7 +102,8 @@ static void monty_mul_words(monty_context *mc, BignumInt *out, mp_int *x, mp_int
         BignumInt m = t[0] * ninv;
         s = (unsigned __int128)m * n[0] + t[0];
         c = (BignumInt)(s >> 64);
-        for (j = 1; j < rw; j++) {
+#pragma GCC unroll 10
+        for (size_t j = 1; j < rw; j++) {
             s = (unsigned __int128)m * n[j] + t[j] + c;
             t[j - 1] = (BignumInt)s;
             c = (BignumInt)(s >> 64);
@@ -118,29 +113,284 @@ static void monty_mul_words(monty_context *mc, BignumInt *out, mp_int *x, mp_int
         t[rw] = t[rw + 1] + (BignumInt)(s >> 64);
     }
 
-    // t < 2m: one masked subtraction brings it into [0, m).
+    // t < 2m: subtract m, and keep t instead when that borrows past the top.
     BignumInt borrow = 0;
     for (size_t j = 0; j < rw; j++) {
         unsigned __int128 d = (unsigned __int128)t[j] - n[j] - borrow;
-        out[j] = (BignumInt)d;
         borrow = (BignumInt)(d >> 64) & 1;
+        out[j] = (BignumInt)d;
     }
-    // Keep the difference when t >= m, that is when the top word absorbs the borrow.
     BignumInt keep_t = 0 - (BignumInt)((borrow > t[rw]) & 1);
     for (size_t j = 0; j < rw; j++)
         out[j] ^= (out[j] ^ t[j]) & keep_t;
-    memset(t, 0, (rw + 2) * sizeof(BignumInt));
+}
+
+
+// Wipes a small stack area at the end of each product without a call.
+// Plain stores through a volatile pointer: they cannot be dropped, and a
+// compiler does not turn them into a slow string instruction.
+template <size_t N> static inline void wipe_words(BignumInt (&p)[N])
+{
+    volatile BignumInt *clear = p;
+    for (size_t i = 0; i < N; i++)
+        clear[i] = 0;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
+
+// Four-word Montgomery product with MULX and the two carry chains of ADCX
+// and ADOX, for the 256-bit curve fields. The six accumulator words live in
+// registers and rotate by one per row; the final subtraction is chosen with
+// CMOV. Nothing in it branches.
+#define MONTY4_ROW(X, A, B, C, D, E, F)                                                            \
+    "mov 0(%[f]), %%rdx\n\t"                                                                       \
+    "mov " X "(%%rdx), %%rdx\n\t"                                                                  \
+    "xor %%eax, %%eax\n\t"                                                                         \
+    "mulx 0(%%rsi), %%r8, %%r9\n\t"                                                                \
+    "adcx %%r8, " A "\n\t"                                                                         \
+    "adox %%r9, " B "\n\t"                                                                         \
+    "mulx 8(%%rsi), %%r8, %%r9\n\t"                                                                \
+    "adcx %%r8, " B "\n\t"                                                                         \
+    "adox %%r9, " C "\n\t"                                                                         \
+    "mulx 16(%%rsi), %%r8, %%r9\n\t"                                                               \
+    "adcx %%r8, " C "\n\t"                                                                         \
+    "adox %%r9, " D "\n\t"                                                                         \
+    "mulx 24(%%rsi), %%r8, %%r9\n\t"                                                               \
+    "adcx %%r8, " D "\n\t"                                                                         \
+    "adox %%r9, " E "\n\t"                                                                         \
+    "adcx %%rax, " E "\n\t"                                                                        \
+    "adox %%rax, " F "\n\t"                                                                        \
+    "adcx %%rax, " F "\n\t"                                                                        \
+    "mov " A ", %%rdx\n\t"                                                                         \
+    "imul 32(%[f]), %%rdx\n\t"                                                                     \
+    "xor %%eax, %%eax\n\t"                                                                         \
+    "mulx 0(%%rdi), %%r8, %%r9\n\t"                                                                \
+    "adcx %%r8, " A "\n\t"                                                                         \
+    "adox %%r9, " B "\n\t"                                                                         \
+    "mulx 8(%%rdi), %%r8, %%r9\n\t"                                                                \
+    "adcx %%r8, " B "\n\t"                                                                         \
+    "adox %%r9, " C "\n\t"                                                                         \
+    "mulx 16(%%rdi), %%r8, %%r9\n\t"                                                               \
+    "adcx %%r8, " C "\n\t"                                                                         \
+    "adox %%r9, " D "\n\t"                                                                         \
+    "mulx 24(%%rdi), %%r8, %%r9\n\t"                                                               \
+    "adcx %%r8, " D "\n\t"                                                                         \
+    "adox %%r9, " E "\n\t"                                                                         \
+    "adcx %%rax, " E "\n\t"                                                                        \
+    "adox %%rax, " F "\n\t"                                                                        \
+    "adcx %%rax, " F "\n\t"
+
+// The operand addresses sit in one frame, so the code needs a single base
+// register whatever the build's register pressure.
+struct Monty4Frame {
+    const BignumInt *x, *y, *n;
+    BignumInt *out;
+    BignumInt ninv;
+};
+static_assert(offsetof(Monty4Frame, y) == 8 && offsetof(Monty4Frame, n) == 16 &&
+                  offsetof(Monty4Frame, out) == 24 && offsetof(Monty4Frame, ninv) == 32,
+              "the assembly addresses the frame by these offsets");
+
+static void monty_mul4_adx(const BignumInt *x, const BignumInt *y, const BignumInt *n, BignumInt ninv,
+                           BignumInt *out)
+{
+    Monty4Frame frame = {x, y, n, out, ninv};
+    Monty4Frame *f = &frame;
+    __asm__ volatile("mov 8(%[f]), %%rsi\n\t"
+                     "mov 16(%[f]), %%rdi\n\t"
+                     "xor %%r10d, %%r10d\n\t"
+                     "xor %%r11d, %%r11d\n\t"
+                     "xor %%r12d, %%r12d\n\t"
+                     "xor %%r13d, %%r13d\n\t"
+                     "xor %%r14d, %%r14d\n\t"
+                     "xor %%r15d, %%r15d\n\t" MONTY4_ROW("0", "%%r10", "%%r11", "%%r12", "%%r13", "%%r14", "%%r15")
+                         MONTY4_ROW("8", "%%r11", "%%r12", "%%r13", "%%r14", "%%r15", "%%r10")
+                             MONTY4_ROW("16", "%%r12", "%%r13", "%%r14", "%%r15", "%%r10", "%%r11")
+                                 MONTY4_ROW("24", "%%r13", "%%r14", "%%r15", "%%r10", "%%r11", "%%r12")
+                     // t0..t4 are now r14, r15, r10, r11, r12 (below 2m); subtract m
+                     // and keep t where that borrows.
+                     "mov %%r14, %%r8\n\t"
+                     "sub 0(%%rdi), %%r8\n\t"
+                     "mov %%r15, %%r9\n\t"
+                     "sbb 8(%%rdi), %%r9\n\t"
+                     "mov %%r10, %%rdx\n\t"
+                     "sbb 16(%%rdi), %%rdx\n\t"
+                     "mov %%r11, %%r13\n\t"
+                     "sbb 24(%%rdi), %%r13\n\t"
+                     "sbb $0, %%r12\n\t"
+                     "cmovc %%r14, %%r8\n\t"
+                     "cmovc %%r15, %%r9\n\t"
+                     "cmovc %%r10, %%rdx\n\t"
+                     "cmovc %%r11, %%r13\n\t"
+                     "mov 24(%[f]), %%rsi\n\t"
+                     "mov %%r8, 0(%%rsi)\n\t"
+                     "mov %%r9, 8(%%rsi)\n\t"
+                     "mov %%rdx, 16(%%rsi)\n\t"
+                     "mov %%r13, 24(%%rsi)\n\t"
+                     "xor %%r8d, %%r8d\n\t"
+                     "xor %%r9d, %%r9d\n\t"
+                     "xor %%r10d, %%r10d\n\t"
+                     "xor %%r11d, %%r11d\n\t"
+                     "xor %%r12d, %%r12d\n\t"
+                     "xor %%r13d, %%r13d\n\t"
+                     "xor %%r14d, %%r14d\n\t"
+                     "xor %%r15d, %%r15d\n\t"
+                     "xor %%edx, %%edx\n\t"
+                     :
+                     : [f] "r"(f)
+                     : "rax", "rdx", "rsi", "rdi", "r8", "r9", "r10", "r11", "r12", "r13", "r14", "r15", "cc",
+                       "memory");
+}
+
+// Four-word modular addition and subtraction of reduced values, with the
+// carry chains and the masked correction in registers.
+struct Monty4AddFrame {
+    const BignumInt *x, *y, *n;
+    BignumInt *r;
+};
+
+static void monty_add4_asm(BignumInt *r, const BignumInt *x, const BignumInt *y, const BignumInt *n)
+{
+    Monty4AddFrame frame = {x, y, n, r};
+    Monty4AddFrame *f = &frame;
+    __asm__ volatile("mov 0(%[f]), %%rsi\n\t"
+                     "mov 8(%[f]), %%rdi\n\t"
+                     "mov 0(%%rsi), %%r8\n\t"
+                     "mov 8(%%rsi), %%r9\n\t"
+                     "mov 16(%%rsi), %%r10\n\t"
+                     "mov 24(%%rsi), %%r11\n\t"
+                     "add 0(%%rdi), %%r8\n\t"
+                     "adc 8(%%rdi), %%r9\n\t"
+                     "adc 16(%%rdi), %%r10\n\t"
+                     "adc 24(%%rdi), %%r11\n\t"
+                     "sbb %%rax, %%rax\n\t"
+                     "mov 16(%[f]), %%rdi\n\t"
+                     "mov %%r8, %%r12\n\t"
+                     "sub 0(%%rdi), %%r12\n\t"
+                     "mov %%r9, %%r13\n\t"
+                     "sbb 8(%%rdi), %%r13\n\t"
+                     "mov %%r10, %%r14\n\t"
+                     "sbb 16(%%rdi), %%r14\n\t"
+                     "mov %%r11, %%r15\n\t"
+                     "sbb 24(%%rdi), %%r15\n\t"
+                     // Borrows out exactly when there was no carry and the
+                     // subtraction borrowed: then the sum stays.
+                     "sbb $0, %%rax\n\t"
+                     "cmovc %%r8, %%r12\n\t"
+                     "cmovc %%r9, %%r13\n\t"
+                     "cmovc %%r10, %%r14\n\t"
+                     "cmovc %%r11, %%r15\n\t"
+                     "mov 24(%[f]), %%rdi\n\t"
+                     "mov %%r12, 0(%%rdi)\n\t"
+                     "mov %%r13, 8(%%rdi)\n\t"
+                     "mov %%r14, 16(%%rdi)\n\t"
+                     "mov %%r15, 24(%%rdi)\n\t"
+                     :
+                     : [f] "r"(f)
+                     : "rax", "rsi", "rdi", "r8", "r9", "r10", "r11", "r12", "r13", "r14", "r15", "cc", "memory");
+}
+
+static void monty_sub4_asm(BignumInt *r, const BignumInt *x, const BignumInt *y, const BignumInt *n)
+{
+    Monty4AddFrame frame = {x, y, n, r};
+    Monty4AddFrame *f = &frame;
+    __asm__ volatile("mov 0(%[f]), %%rsi\n\t"
+                     "mov 8(%[f]), %%rdi\n\t"
+                     "mov 0(%%rsi), %%r8\n\t"
+                     "mov 8(%%rsi), %%r9\n\t"
+                     "mov 16(%%rsi), %%r10\n\t"
+                     "mov 24(%%rsi), %%r11\n\t"
+                     "sub 0(%%rdi), %%r8\n\t"
+                     "sbb 8(%%rdi), %%r9\n\t"
+                     "sbb 16(%%rdi), %%r10\n\t"
+                     "sbb 24(%%rdi), %%r11\n\t"
+                     "sbb %%rax, %%rax\n\t"
+                     "mov 16(%[f]), %%rdi\n\t"
+                     "mov 0(%%rdi), %%r12\n\t"
+                     "mov 8(%%rdi), %%r13\n\t"
+                     "mov 16(%%rdi), %%r14\n\t"
+                     "mov 24(%%rdi), %%r15\n\t"
+                     "and %%rax, %%r12\n\t"
+                     "and %%rax, %%r13\n\t"
+                     "and %%rax, %%r14\n\t"
+                     "and %%rax, %%r15\n\t"
+                     "add %%r12, %%r8\n\t"
+                     "adc %%r13, %%r9\n\t"
+                     "adc %%r14, %%r10\n\t"
+                     "adc %%r15, %%r11\n\t"
+                     "mov 24(%[f]), %%rdi\n\t"
+                     "mov %%r8, 0(%%rdi)\n\t"
+                     "mov %%r9, 8(%%rdi)\n\t"
+                     "mov %%r10, 16(%%rdi)\n\t"
+                     "mov %%r11, 24(%%rdi)\n\t"
+                     :
+                     : [f] "r"(f)
+                     : "rax", "rsi", "rdi", "r8", "r9", "r10", "r11", "r12", "r13", "r14", "r15", "cc", "memory");
+}
+
+static bool cpu_has_mulx_adx(void)
+{
+    static int known = -1;
+    if (known < 0) {
+        unsigned a, b, c, d;
+        known = __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & (1u << 8)) && (b & (1u << 19));
+    }
+    return known;
+}
+#define HAVE_MONTY4_ADX 1
+#endif
+
+template <size_t N>
+static inline void monty_mul_fixed(monty_context *mc, BignumInt *out, const BignumInt *x, const BignumInt *y)
+{
+    BignumInt t[N + 2];
+    monty_mul_words<N>(N, x, y, mc->modulus->w, mc->neg_inverse_mod_r->w[0], t, out);
+    wipe_words(t);
 }
 
 void monty_mul_into(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
 {
     assert(x->nw <= mc->rw);
     assert(y->nw <= mc->rw);
-    BignumInt *out = mc->scratch->w + mc->rw + 2;
-    monty_mul_words(mc, out, x, y);
-    mp_int res = mp_make_alias(mc->scratch, mc->rw + 2, mc->rw);
+    const size_t rw = mc->rw;
+
+    if (x->nw == rw && y->nw == rw && r->nw == rw) {
+        // The product goes straight to r: x and y are not read after the
+        // final step, so r may be either of them.
+        switch (rw) {
+        case 4:
+#ifdef HAVE_MONTY4_ADX
+            if (cpu_has_mulx_adx())
+                return monty_mul4_adx(x->w, y->w, mc->modulus->w, mc->neg_inverse_mod_r->w[0], r->w);
+#endif
+            return monty_mul_fixed<4>(mc, r->w, x->w, y->w);
+        case 6:
+            return monty_mul_fixed<6>(mc, r->w, x->w, y->w);
+        case 7:
+            return monty_mul_fixed<7>(mc, r->w, x->w, y->w);
+        case 9:
+            return monty_mul_fixed<9>(mc, r->w, x->w, y->w);
+        case 16:
+            return monty_mul_fixed<16>(mc, r->w, x->w, y->w);
+        case 32:
+            return monty_mul_fixed<32>(mc, r->w, x->w, y->w);
+        default:
+            break;
+        }
+    }
+
+    // Operands of any width up to rw: zero-extend them into the scratch.
+    BignumInt *t = mc->scratch->w;
+    BignumInt *xw = t + rw + 2, *yw = xw + rw, *out = yw + rw;
+    for (size_t j = 0; j < rw; j++) {
+        xw[j] = mp_word(x, j);
+        yw[j] = mp_word(y, j);
+    }
+    monty_mul_words<0>(rw, xw, yw, mc->modulus->w, mc->neg_inverse_mod_r->w[0], t, out);
+    mp_int res = mp_make_alias(mc->scratch, 3 * rw + 2, rw);
     mp_copy_into(r, &res);
-    smemclr(out, mc->rw * sizeof(BignumInt));
+    smemclr(t, (4 * rw + 2) * sizeof(BignumInt));
 }
 
 mp_int *monty_mul(monty_context *mc, mp_int *x, mp_int *y)
@@ -177,19 +427,126 @@ mp_int *monty_import(monty_context *mc, mp_int *x)
     return mp_modmul(x, mc->r_powers[0], mc->modulus);
 }
 
-void monty_add_into(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
+// Full-width operands: one pass for the sum, one for the trial
+// subtraction, then a masked choice. Sizes of the curve fields get their own
+// unrolled copies.
+template <size_t FIXED>
+static inline void monty_add_words(size_t rw_runtime, BignumInt *r, const BignumInt *x, const BignumInt *y,
+                                   const BignumInt *n)
+{
+    const size_t rw = FIXED ? FIXED : rw_runtime;
+    BignumInt sum[FIXED ? FIXED : 16], carry = 0, borrow = 0;
+#pragma GCC unroll 16
+    for (size_t j = 0; j < rw; j++) {
+        unsigned __int128 t = (unsigned __int128)x[j] + y[j] + carry;
+        sum[j] = (BignumInt)t;
+        carry = (BignumInt)(t >> 64);
+    }
+#pragma GCC unroll 16
+    for (size_t j = 0; j < rw; j++) {
+        unsigned __int128 d = (unsigned __int128)sum[j] - n[j] - borrow;
+        r[j] = (BignumInt)d;
+        borrow = (BignumInt)(d >> 64) & 1;
+    }
+    // Keep the plain sum when it was below m: no carry out and a borrow.
+    BignumInt keep_sum = 0 - (BignumInt)(borrow & (carry ^ 1));
+#pragma GCC unroll 16
+    for (size_t j = 0; j < rw; j++)
+        r[j] ^= (r[j] ^ sum[j]) & keep_sum;
+}
+
+template <size_t FIXED>
+static inline void monty_sub_words(size_t rw_runtime, BignumInt *r, const BignumInt *x, const BignumInt *y,
+                                   const BignumInt *n)
+{
+    const size_t rw = FIXED ? FIXED : rw_runtime;
+    BignumInt borrow = 0, carry = 0;
+#pragma GCC unroll 16
+    for (size_t j = 0; j < rw; j++) {
+        unsigned __int128 d = (unsigned __int128)x[j] - y[j] - borrow;
+        r[j] = (BignumInt)d;
+        borrow = (BignumInt)(d >> 64) & 1;
+    }
+    BignumInt mask = 0 - borrow;
+#pragma GCC unroll 16
+    for (size_t j = 0; j < rw; j++) {
+        unsigned __int128 t = (unsigned __int128)r[j] + (n[j] & mask) + carry;
+        r[j] = (BignumInt)t;
+        carry = (BignumInt)(t >> 64);
+    }
+}
+
+#define MONTY_FAST_WORDS 16
+
+__attribute__((noinline)) static void monty_add_into_general(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
 {
     assert(r->nw == mc->rw);
+    const size_t rw = mc->rw;
+    if (x->nw == rw && y->nw == rw && rw <= MONTY_FAST_WORDS) {
+        const BignumInt *n = mc->modulus->w;
+        switch (rw) {
+        case 4:
+            return monty_add_words<4>(4, r->w, x->w, y->w, n);
+        case 6:
+            return monty_add_words<6>(6, r->w, x->w, y->w, n);
+        case 7:
+            return monty_add_words<7>(7, r->w, x->w, y->w, n);
+        case 9:
+            return monty_add_words<9>(9, r->w, x->w, y->w, n);
+        default:
+            return monty_add_words<0>(rw, r->w, x->w, y->w, n);
+        }
+    }
     BignumInt carry = mp_add_into_internal(r, x, y);
     mp_cond_sub_into(r, r, mc->modulus, (unsigned)carry | mp_cmp_hs(r, mc->modulus));
 }
 
-void monty_sub_into(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
+__attribute__((noinline)) static void monty_sub_into_general(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
 {
     assert(r->nw == mc->rw);
+    const size_t rw = mc->rw;
+    if (x->nw == rw && y->nw == rw) {
+        const BignumInt *n = mc->modulus->w;
+        switch (rw) {
+        case 4:
+            return monty_sub_words<4>(4, r->w, x->w, y->w, n);
+        case 6:
+            return monty_sub_words<6>(6, r->w, x->w, y->w, n);
+        case 7:
+            return monty_sub_words<7>(7, r->w, x->w, y->w, n);
+        case 9:
+            return monty_sub_words<9>(9, r->w, x->w, y->w, n);
+        default:
+            return monty_sub_words<0>(rw, r->w, x->w, y->w, n);
+        }
+    }
     unsigned x_below_y = 1 ^ mp_cmp_hs(x, y);
     mp_sub_into(r, x, y);
     mp_cond_add_into(r, r, mc->modulus, x_below_y);
+}
+
+// The four-word case is the hot one of the curve code: kept small, so the
+// call costs no more than the arithmetic.
+void monty_add_into(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
+{
+#ifdef HAVE_MONTY4_ADX
+    if (mc->rw == 4 && r->nw == 4 && x->nw == 4 && y->nw == 4)
+        return monty_add4_asm(r->w, x->w, y->w, mc->modulus->w);
+#endif
+    if (mc->rw == 4 && r->nw == 4 && x->nw == 4 && y->nw == 4)
+        return monty_add_words<4>(4, r->w, x->w, y->w, mc->modulus->w);
+    monty_add_into_general(mc, r, x, y);
+}
+
+void monty_sub_into(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
+{
+#ifdef HAVE_MONTY4_ADX
+    if (mc->rw == 4 && r->nw == 4 && x->nw == 4 && y->nw == 4)
+        return monty_sub4_asm(r->w, x->w, y->w, mc->modulus->w);
+#endif
+    if (mc->rw == 4 && r->nw == 4 && x->nw == 4 && y->nw == 4)
+        return monty_sub_words<4>(4, r->w, x->w, y->w, mc->modulus->w);
+    monty_sub_into_general(mc, r, x, y);
 }
 
 mp_int *monty_add(monty_context *mc, mp_int *x, mp_int *y)
@@ -213,6 +570,52 @@ mp_int *monty_invert(monty_context *mc, mp_int *x)
     mp_int *toret = monty_mul(mc, tmp, mc->r_powers[2]);
     mp_free(tmp);
     return toret;
+}
+
+mp_int *monty_invert_prime(monty_context *mc, mp_int *x)
+{
+    // x^(p-2) = x^-1 for prime p (Fermat); in Montgomery form throughout.
+    // The exponent is the public p - 2.
+    mp_int *exponent = mp_copy(mc->modulus);
+    mp_sub_integer_into(exponent, exponent, 2);
+    mp_int *toret = monty_pow_public(mc, x, exponent);
+    mp_free(exponent);
+    return toret;
+}
+
+mp_int *monty_pow_public(monty_context *mc, mp_int *base, mp_int *exponent)
+{
+    // The exponent is public, so its bits may steer the work: square and
+    // multiply for short ones, fixed 4-bit windows read straight from a
+    // table for long ones. The base's value steers nothing.
+    size_t nbits = mp_get_nbits(exponent);
+    mp_int *out = mp_copy(monty_identity(mc));
+    if (nbits <= 32) {
+        for (size_t i = nbits; i-- > 0;) {
+            monty_mul_into(mc, out, out, out);
+            if (mp_get_bit(exponent, i))
+                monty_mul_into(mc, out, out, base);
+        }
+        return out;
+    }
+
+    enum { WINDOW = 4, TABLESIZE = 1 << WINDOW };
+    mp_int *table[TABLESIZE];
+    table[0] = mp_copy(monty_identity(mc));
+    for (size_t i = 1; i < TABLESIZE; i++)
+        table[i] = monty_mul(mc, table[i - 1], base);
+    for (size_t w = (nbits + WINDOW - 1) / WINDOW; w-- > 0;) {
+        for (unsigned s = 0; s < WINDOW; s++)
+            monty_mul_into(mc, out, out, out);
+        unsigned digit = 0;
+        for (unsigned b = 0; b < WINDOW; b++)
+            digit |= mp_get_bit(exponent, w * WINDOW + b) << b;
+        if (digit)
+            monty_mul_into(mc, out, out, table[digit]);
+    }
+    for (size_t i = 0; i < TABLESIZE; i++)
+        mp_free(table[i]);
+    return out;
 }
 
 mp_int *monty_pow(monty_context *mc, mp_int *base, mp_int *exponent)
@@ -315,13 +718,14 @@ void modsqrt_free(modsqrt_context *sc)
 
 mp_int *monty_modsqrt(modsqrt_context *sc, mp_int *x, unsigned *success)
 {
+    // The exponents here come from p alone, so they may steer the work.
     if (!sc->zk)
-        sc->zk = monty_pow(sc->mc, sc->z, sc->k);
+        sc->zk = monty_pow_public(sc->mc, sc->z, sc->k);
 
     mp_int *scratch_to_free = mp_make_sized(3 * sc->mc->rw);
     mp_int scratch = *scratch_to_free;
 
-    mp_int *toret = monty_pow(sc->mc, x, sc->half_km1);
+    mp_int *toret = monty_pow_public(sc->mc, x, sc->half_km1);
     mp_int xk = mp_alloc_from_scratch(&scratch, sc->mc->rw);
     mp_copy_into(&xk, toret);
     monty_mul_into(sc->mc, toret, toret, x);

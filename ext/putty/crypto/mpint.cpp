@@ -404,6 +404,14 @@ unsigned mp_eq_integer(mp_int *x, uint64_t n)
 void mp_select_into(mp_int *dest, mp_int *src0, mp_int *src1, unsigned choose_src1)
 {
     BignumInt mask = 0 - (BignumInt)(choose_src1 & 1);
+    if (src0->nw == dest->nw && src1->nw == dest->nw) {
+        // Table lookups run through here: no bounds tests in the loop.
+        const BignumInt *a = src0->w, *b = src1->w;
+        BignumInt *d = dest->w;
+        for (size_t i = 0; i < dest->nw; i++)
+            d[i] = a[i] ^ ((a[i] ^ b[i]) & mask);
+        return;
+    }
     for (size_t i = 0; i < dest->nw; i++) {
         BignumInt w0 = mp_word(src0, i), w1 = mp_word(src1, i);
         dest->w[i] = w0 ^ ((w0 ^ w1) & mask);

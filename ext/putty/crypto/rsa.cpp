@@ -1,12 +1,23 @@
 // RSA keys with PKCS#1 v1.5 signatures over SHA-1, SHA-256 or SHA-512.
 #include <cassert>
+#include <initializer_list>
 
 #include "putty/keyalg.h"
 #include "putty/montgomery.h"
 #include "putty/ssh.h"
 
+// Montgomery contexts and CRT exponents, made at the first operation that
+// needs them so that signing and verifying need no division.
+struct rsa_cache {
+    monty_context *mc_n;
+    monty_context *mc_p, *mc_q;
+    mp_int *dp, *dq;  // d mod (p - 1), d mod (q - 1)
+    mp_int *iqmp_m;   // iqmp in p's Montgomery form
+};
+
 struct rsa_key {
     mp_int *modulus, *exponent, *private_exponent, *p, *q, *iqmp;
+    rsa_cache *cache;
     ssh_key sshk;
 };
 
@@ -14,8 +25,61 @@ struct rsa_key {
 // key, and exponentiating with it would take unbounded time.
 #define RSA_MAX_BITS 16384
 
+static void rsa_cache_free(rsa_key *key)
+{
+    rsa_cache *c = key->cache;
+    if (!c)
+        return;
+    for (monty_context *mc : {c->mc_n, c->mc_p, c->mc_q})
+        if (mc)
+            monty_free(mc);
+    for (mp_int *m : {c->dp, c->dq, c->iqmp_m})
+        if (m)
+            mp_free(m);
+    smemclr(c, sizeof(*c));
+    sfree(c);
+    key->cache = nullptr;
+}
+
+static rsa_cache *rsa_get_cache(rsa_key *key)
+{
+    if (!key->cache) {
+        key->cache = snew(rsa_cache);
+        memset(key->cache, 0, sizeof(*key->cache));
+    }
+    return key->cache;
+}
+
+static monty_context *rsa_public_context(rsa_key *key)
+{
+    rsa_cache *c = rsa_get_cache(key);
+    if (!c->mc_n)
+        c->mc_n = monty_new(key->modulus);
+    return c->mc_n;
+}
+
+static rsa_cache *rsa_private_cache(rsa_key *key)
+{
+    rsa_cache *c = rsa_get_cache(key);
+    if (!c->mc_p) {
+        c->mc_p = monty_new(key->p);
+        c->mc_q = monty_new(key->q);
+        mp_int *pm1 = mp_copy(key->p);
+        mp_sub_integer_into(pm1, pm1, 1);
+        mp_int *qm1 = mp_copy(key->q);
+        mp_sub_integer_into(qm1, qm1, 1);
+        c->dp = mp_mod(key->private_exponent, pm1);
+        c->dq = mp_mod(key->private_exponent, qm1);
+        mp_free(pm1);
+        mp_free(qm1);
+        c->iqmp_m = monty_mul(c->mc_p, key->iqmp, c->mc_p->r_powers[1]);
+    }
+    return c;
+}
+
 static void freersakey(rsa_key *key)
 {
+    rsa_cache_free(key);
     mp_int **members[] = {&key->modulus, &key->exponent, &key->private_exponent, &key->p, &key->q, &key->iqmp};
     for (mp_int **m : members) {
         if (*m) {
@@ -100,7 +164,39 @@ static bool rsa_verify(rsa_key *key)
     return ok;
 }
 
-// base^exp mod (p q) by the Chinese remainder theorem.
+// base^d mod (p q) by the Chinese remainder theorem, with the key's cached
+// contexts: base mod p enters Montgomery form by a reduction and a product
+// (base < n < p R when p and q are of one size), and the halves recombine by
+// Garner's formula, sq + q ((sp - sq) iqmp mod p), which is below n.
+static mp_int *crt_modpow_cached(rsa_key *rsa, mp_int *base)
+{
+    rsa_cache *c = rsa_private_cache(rsa);
+    mp_int *halves[2];
+    monty_context *mcs[2] = {c->mc_p, c->mc_q};
+    mp_int *exps[2] = {c->dp, c->dq};
+    for (int i = 0; i < 2; i++) {
+        monty_context *mc = mcs[i];
+        mp_int *bm = monty_export(mc, base);
+        monty_mul_into(mc, bm, bm, mc->r_powers[2]);
+        mp_int *sm = monty_pow(mc, bm, exps[i]);
+        halves[i] = monty_export(mc, sm);
+        mp_free(bm);
+        mp_free(sm);
+    }
+
+    mp_int *diff = monty_sub(c->mc_p, halves[0], halves[1]);
+    mp_int *h = monty_mul(c->mc_p, diff, c->iqmp_m);
+    mp_int *result = mp_make_sized(rsa->modulus->nw);
+    mp_mul_into(result, rsa->q, h);
+    mp_add_into(result, result, halves[1]);
+    mp_free(diff);
+    mp_free(h);
+    mp_free(halves[0]);
+    mp_free(halves[1]);
+    return result;
+}
+
+// The same by the general formula, for primes of different sizes.
 static mp_int *crt_modpow(mp_int *base, mp_int *exp, mp_int *mod, mp_int *p, mp_int *q, mp_int *iqmp)
 {
     mp_int *pm1 = mp_copy(p);
@@ -303,7 +399,9 @@ static void rsa2_sign(ssh_key *key, ptrlen data, unsigned flags, BinarySink *bs)
     smemclr(bytes, nbytes);
     sfree(bytes);
 
-    mp_int *out = crt_modpow(in, rsa->private_exponent, rsa->modulus, rsa->p, rsa->q, rsa->iqmp);
+    mp_int *out = rsa->p->nw == rsa->q->nw && rsa->modulus->nw <= 2 * rsa->q->nw
+                      ? crt_modpow_cached(rsa, in)
+                      : crt_modpow(in, rsa->private_exponent, rsa->modulus, rsa->p, rsa->q, rsa->iqmp);
     mp_free(in);
 
     size_t outbytes = (mp_get_nbits(out) + 7) / 8;
@@ -331,9 +429,17 @@ static bool rsa2_verify(ssh_key *key, ptrlen sig, ptrlen data)
     if (in_pl.len > nbytes)
         return false;
 
+    // Everything here is public: a cached context and the exponent's own bits.
+    monty_context *mc = rsa_public_context(rsa);
     mp_int *in = mp_from_bytes_be(in_pl);
-    mp_int *out = mp_modpow(in, rsa->exponent, rsa->modulus);
+    mp_int *in_m = monty_mul(mc, in, mc->r_powers[1]);
+    mp_int *out_m = monty_pow_public(mc, in_m, rsa->exponent);
+    mp_int *one = mp_from_integer(1);
+    mp_int *out = monty_mul(mc, out_m, one);
     mp_free(in);
+    mp_free(in_m);
+    mp_free(out_m);
+    mp_free(one);
 
     unsigned char *bytes = rsa_pkcs1_signature_string(nbytes, halg, data);
     unsigned diff = 0;

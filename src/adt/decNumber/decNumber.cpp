@@ -22,10 +22,9 @@ enum Residue { kExact = 0, kBelowHalf = 1, kHalf = 2, kAboveHalf = 3 };
 
 int digitsOfLimb(uint32_t v)
 {
-    int n = 1;
-    while (n < 10 && v >= kPow10[n])
-        ++n;
-    return n;
+    if (v < 100000)
+        return v < 100 ? (v < 10 ? 1 : 2) : (v < 1000 ? 3 : (v < 10000 ? 4 : 5));
+    return v < 10000000 ? (v < 1000000 ? 6 : 7) : (v < 100000000 ? 8 : (v < 1000000000 ? 9 : 10));
 }
 
 // Division of a limb by a power of ten, with constant divisors so that the
@@ -111,15 +110,46 @@ public:
         n_ = 0;
         if (!reserve(limbs))
             return false;
-        for (int i = 0; i < limbs; ++i) {
-            uint32_t v = 0;
-            for (int j = 2; j >= 0; --j) {
-                int u = i * 3 + j;
-                v = v * 1000u + (u < units ? lsu[u] : 0u);
-            }
-            d_[i] = v;
+        int full = units / 3;
+        for (int i = 0; i < full; ++i) {
+            const decNumberUnit* u = lsu + 3 * i;
+            d_[i] = u[0] + u[1] * 1000u + u[2] * 1000000u;
+        }
+        if (full < limbs) {
+            const decNumberUnit* u = lsu + 3 * full;
+            int rest = units - 3 * full;
+            d_[full] = u[0] + (rest > 1 ? u[1] * 1000u : 0u);
         }
         n_ = limbs;
+        trim();
+        return true;
+    }
+
+    // Digits from text (points are skipped), most significant first.
+    bool fromDigits(const char* begin, const char* end, int64_t count)
+    {
+        n_ = 0;
+        if (count == 0)
+            return true;
+        int64_t limbs = (count + 8) / 9;
+        if (limbs > 0x3fffffff || !reserve(static_cast<int>(limbs)))
+            return false;
+        int k = 0;
+        uint32_t v = 0, scale = 1;
+        for (const char* q = end; q-- > begin;) {
+            if (*q == '.')
+                continue;
+            v += static_cast<uint32_t>(*q - '0') * scale;
+            scale *= 10;
+            if (scale == kBase) {
+                d_[k++] = v;
+                v = 0;
+                scale = 1;
+            }
+        }
+        if (scale != 1)
+            d_[k++] = v;
+        n_ = k;
         trim();
         return true;
     }
@@ -133,14 +163,17 @@ public:
             return 1;
         }
         int units = static_cast<int>(D2U(digits));
-        for (int u = 0; u < units; ++u) {
-            uint32_t v = d_[u / 3];
-            switch (u % 3) {
-            case 0: v %= 1000u; break;
-            case 1: v = (v / 1000u) % 1000u; break;
-            default: v /= 1000000u; break;
-            }
-            lsu[u] = static_cast<decNumberUnit>(v);
+        int u = 0;
+        for (int i = 0; u < units; ++i) {
+            uint32_t v = d_[i];
+            uint32_t hi = v / 1000000u;
+            uint32_t lo = v - hi * 1000000u;
+            uint32_t mid = lo / 1000u;
+            lsu[u++] = static_cast<decNumberUnit>(lo - mid * 1000u);
+            if (u < units)
+                lsu[u++] = static_cast<decNumberUnit>(mid);
+            if (u < units)
+                lsu[u++] = static_cast<decNumberUnit>(hi);
         }
         return digits;
     }
@@ -1341,27 +1374,16 @@ decNumber* decNumberFromString(decNumber* res, const char* text, decContext* set
     }
     if (dot && dot < lastDigit)
         exponent -= lastDigit - dot;
-    // Collect the significant digits, nine to a limb.
+    // Collect the significant digits, nine to a limb from the least
+    // significant end, so that long texts cost linear time.
     Big c;
     const char* p = coefStart;
     while (p < coefEnd && (*p == '0' || *p == '.'))
         ++p;
-    bool ok = true;
-    uint32_t chunk = 0;
-    int chunkLen = 0;
-    for (; p < coefEnd && ok; ++p) {
-        if (*p == '.')
-            continue;
-        chunk = chunk * 10u + static_cast<uint32_t>(*p - '0');
-        if (++chunkLen == 9) {
-            ok = c.mulSmall(kBase, chunk);
-            chunk = 0;
-            chunkLen = 0;
-        }
-    }
-    if (ok && chunkLen)
-        ok = c.mulSmall(kPow10[chunkLen], chunk);
-    if (!ok) {
+    int64_t significant = 0;
+    for (const char* q = p; q < coefEnd; ++q)
+        significant += *q != '.';
+    if (!c.fromDigits(p, coefEnd, significant)) {
         invalid(res, status, DEC_Insufficient_storage);
         return done(res, set, status);
     }

@@ -1,5 +1,7 @@
 #include "gui_painter.h"
 
+#include "gui_paint_gl.h"
+
 #include <utility>
 
 namespace paint {
@@ -9,7 +11,6 @@ void Painter::unscaled_image(adt::SharedPtr<gui::SdlSurface> s, int x, int y) {
   image(std::move(s), x, y, 0);
 }
 
-// The GLES2 painter takes this over at start-up; until then nothing draws.
-Painter* draw = nullptr;
+Painter* draw = &backEnd_Painter;
 
 }  // namespace paint

@@ -91,10 +91,10 @@ TEST_F(ValuatorTest, KnobDrawsAtLeastHalfTheWidthButDragsWithItsSize)
     s.slider_size(0);
     s.clear_damage(FL_DAMAGE_ALL);
     s.draw();
-    // The knob is drawn as a box over x 0..20, 11 long.
+    // The knob is drawn as a classic up box over x 0..20, 11 long, filled inside its 2-pixel frame.
     bool found = false;
     for (const PaintCall& c : painter.calls)
-        if (c.op == "fillRect" && c.args[2] == 18 && c.args[3] == 9) found = true;
+        if (c.op == "fillRect" && c.args[2] == 16 && c.args[3] == 7) found = true;
     EXPECT_TRUE(found) << "knob 11 long drawn with its frame";
     Fl::e_x = 5;
     Fl::e_y = 100;

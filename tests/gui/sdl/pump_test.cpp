@@ -102,6 +102,9 @@ TEST_F(PumpTest, DropOfThreeFilesIsOneDrop)
         push(ev);
     };
     dropped.clear();
+    pointerX = 41;
+    pointerY = 61;
+    fl_pixel_width = 2;
     dropEvent(SDL_DROPFILE, "/ignored");
     dropEvent(SDL_DROPBEGIN, nullptr);
     dropEvent(SDL_DROPFILE, "/a");
@@ -111,6 +114,10 @@ TEST_F(PumpTest, DropOfThreeFilesIsOneDrop)
     pump();
     EXPECT_EQ(dropped, "/a\n/b\n/c");
     EXPECT_FALSE(Fl::has_sdl_drop_ev);
+    EXPECT_EQ(dropX, 20) << "logical pixels relative to the window";
+    EXPECT_EQ(dropY, 30);
+    EXPECT_EQ(Fl::e_x, 20);
+    fl_pixel_width = 1;
 }
 
 TEST_F(PumpTest, QuitEventSetsTheFlag)

@@ -208,6 +208,14 @@ class Fl {
     if (s > 0) scrollbar_size_ = s;
   }
   static const char* scheme() { return scheme_; }
+  static int scheme(const char* name);
+  static int reload_scheme();
+  // Case-insensitive, as the drawing variants of the classic widgets test it.
+  static int is_scheme(const char* name);
+  static void background(uchar r, uchar g, uchar b);
+  static void foreground(uchar r, uchar g, uchar b);
+  static void background2(uchar r, uchar g, uchar b);
+  static void set_labeltype(Fl_Labeltype t, Fl_Label_Draw_F* f, Fl_Label_Measure_F* m);
 
   // Error reporting hooks; the defaults print to standard error and return.
   static void (*warning)(const char* format, ...);

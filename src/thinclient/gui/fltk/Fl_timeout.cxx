@@ -2,8 +2,8 @@
 #include <FL/Fl.H>
 #include <stdint.h>
 
-#include <vector>
 
+#include "adt/adt_array.h"
 #include "gui_system.h"
 
 uint32_t frameTick = 0;
@@ -20,18 +20,18 @@ struct SDLTimer {
 
 // Timers armed since the last run, and the active ones. Slots are only
 // emptied and reused, never removed.
-std::vector<SDLTimer>& newTimers() {
-  static std::vector<SDLTimer> v;
+adt::Array<SDLTimer>& newTimers() {
+  static adt::Array<SDLTimer> v;
   return v;
 }
-std::vector<SDLTimer>& timers() {
-  static std::vector<SDLTimer> v;
+adt::Array<SDLTimer>& timers() {
+  static adt::Array<SDLTimer> v;
   return v;
 }
 uint32_t lastTimeTick = 0;
 
 void arm(double seconds, Fl_Timeout_Handler cb, void* data) {
-  std::vector<SDLTimer>& nt = newTimers();
+  adt::Array<SDLTimer>& nt = newTimers();
   SDLTimer* slot = nullptr;
   for (SDLTimer& t : nt) {
     if (t.callback == cb && t.data == data) {
@@ -41,8 +41,8 @@ void arm(double seconds, Fl_Timeout_Handler cb, void* data) {
     if (!t.callback && !slot) slot = &t;
   }
   if (!slot) {
-    nt.push_back(SDLTimer{0, 0, nullptr, nullptr});
-    slot = &nt.back();
+    nt.pushBack(SDLTimer{0, 0, nullptr, nullptr});
+    slot = &nt[nt.count() - 1];
   }
   // A negative delay means "as soon as possible".
   double ms = seconds * 1000.0;
@@ -80,9 +80,9 @@ void Fl::remove_timeout(Fl_Timeout_Handler cb, void* data) {
 void GuiMainLoopProcessTimers() {
   if (frameTick == lastTimeTick) return;
   lastTimeTick = frameTick;
-  std::vector<SDLTimer>& active = timers();
+  adt::Array<SDLTimer>& active = timers();
   int empty = 0;
-  for (size_t i = 0; i < active.size(); i++) {
+  for (size_t i = 0; i < active.count(); i++) {
     if (!active[i].callback) {
       empty++;
       continue;
@@ -108,15 +108,15 @@ void GuiMainLoopProcessTimers() {
   for (SDLTimer& n : newTimers()) {
     if (!n.callback) continue;
     if (empty > 0) {
-      while (firstFree < active.size() && active[firstFree].callback) firstFree++;
-      if (firstFree < active.size()) {
+      while (firstFree < active.count() && active[firstFree].callback) firstFree++;
+      if (firstFree < active.count()) {
         active[firstFree] = n;
         empty--;
       } else {
-        active.push_back(n);
+        active.pushBack(n);
       }
     } else {
-      active.push_back(n);
+      active.pushBack(n);
     }
     n.clear();
   }

@@ -48,7 +48,7 @@ void Fl::get_color(Fl_Color i, uchar& red, uchar& green, uchar& blue) {
 }
 
 void Fl::set_color(Fl_Color i, unsigned c) {
-  FL_ASSERT(i < 256);
+  if (!(i < 256)) fl_internal::assert_fail("i<256", __FILE__, __LINE__, "void fl_color_sdl(Fl_Color, unsigned)");
   fl_cmap[i] = c;
 }
 

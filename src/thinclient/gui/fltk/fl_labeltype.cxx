@@ -1,40 +1,72 @@
-// Label drawing in its plainest form: symbols for "@" labels, else one line
-// of text aligned in the box.
+// The label-type table and widget label drawing.
 #include <FL/Fl.H>
 #include <FL/Fl_Widget.H>
 #include <FL/fl_draw.H>
-#include <string.h>
 
-char fl_draw_shortcut = 0;
+void fl_no_label(const Fl_Label*, int, int, int, int, Fl_Align) {}
+
+void fl_normal_label(const Fl_Label* o, int X, int Y, int W, int H, Fl_Align align) {
+  fl_font(o->font, o->size);
+  fl_color(o->color);
+  fl_draw(o->value, X, Y, W, H, align, o->image);
+}
+
+void fl_normal_label_with_special_symbols(const Fl_Label* o, int X, int Y, int W, int H, Fl_Align align) {
+  fl_font(o->font, o->size);
+  fl_color(o->color);
+  fl_draw_with_special_symbols(o->value, X, Y, W, H, align, o->image);
+}
+
+// Images attached to labels take no space.
+void fl_normal_measure(const Fl_Label* o, int& W, int& H) {
+  fl_font(o->font, o->size);
+  fl_measure(o->value, W, H);
+}
+
+namespace {
+
+constexpr int MAX_LABELTYPE = 16;
+
+Fl_Label_Draw_F* table[MAX_LABELTYPE] = {
+    fl_normal_label, fl_no_label,
+    fl_normal_label,  // shadow, until defined
+    fl_normal_label,  // engraved, until defined
+    fl_normal_label,  // embossed, until defined
+    fl_no_label,      fl_no_label, fl_no_label, fl_no_label, fl_no_label, fl_no_label,
+    fl_no_label,      fl_no_label, fl_no_label, fl_no_label, fl_no_label};
+
+Fl_Label_Measure_F* measure_table[MAX_LABELTYPE];
+
+}  // namespace
+
+void Fl::set_labeltype(Fl_Labeltype t, Fl_Label_Draw_F* f, Fl_Label_Measure_F* m) {
+  if ((int)t < 0 || t >= MAX_LABELTYPE) return;
+  table[t] = f;
+  measure_table[t] = m;
+}
 
 void Fl_Label::draw(int X, int Y, int W, int H, Fl_Align align) const {
-  if (!value || type == FL_NO_LABEL) return;
-  fl_font(font, size);
-  fl_color(color);
-  if (value[0] == '@' && fl_draw_symbol(value, X, Y, W, H, color)) return;
-  int n = (int)strlen(value);
-  int tw = (int)fl_width(value, n);
-  int tx = X + (W - tw) / 2;
-  if (align & FL_ALIGN_LEFT) tx = X;
-  if (align & FL_ALIGN_RIGHT) tx = X + W - tw;
-  int ty = Y + (H + fl_height()) / 2 - fl_descent();
-  if (align & FL_ALIGN_TOP) ty = Y + fl_height() - fl_descent();
-  if (align & FL_ALIGN_BOTTOM) ty = Y + H - fl_descent();
-  fl_draw(value, n, tx, ty);
+  if (!value && !image) return;
+  if (type >= MAX_LABELTYPE) return;
+  table[type](this, X, Y, W, H, align);
 }
 
 void Fl_Label::draw_with_special_symbols(int X, int Y, int W, int H, Fl_Align align) const {
-  draw(X, Y, W, H, align);
+  if (!value && !image) return;
+  if (type >= MAX_LABELTYPE) return;
+  Fl_Label_Draw_F* f = table[type];
+  if (f == fl_normal_label) f = fl_normal_label_with_special_symbols;
+  f(this, X, Y, W, H, align);
 }
 
 void Fl_Label::measure(int& W, int& H) const {
-  if (!value) {
+  if ((!value && !image) || type >= MAX_LABELTYPE) {
     W = H = 0;
     return;
   }
-  fl_font(font, size);
-  W = (int)fl_width(value);
-  H = fl_height();
+  Fl_Label_Measure_F* f = measure_table[type];
+  if (!f) f = fl_normal_measure;
+  f(this, W, H);
 }
 
 void Fl_Widget::draw_label() const {
@@ -48,25 +80,21 @@ void Fl_Widget::draw_label() const {
 }
 
 void Fl_Widget::draw_label(int X, int Y, int W, int H) const {
+  // Outside labels are drawn by the parent group.
   if ((align() & 15) && !(align() & FL_ALIGN_INSIDE)) return;
   draw_label(X, Y, W, H, align());
 }
 
 void Fl_Widget::draw_label(int X, int Y, int W, int H, Fl_Align a) const {
+  if (flags() & SHORTCUT_LABEL) fl_draw_shortcut = 1;
   Fl_Label l1 = label_data();
-  if (!active_r()) l1.color = fl_inactive(l1.color);
-  l1.draw(X, Y, W, H, a);
-}
-
-double fl_width(const char* c) {
-  if (!c) return 0;
-  return fl_graphics_driver->width(c, (int)strlen(c));
-}
-
-void fl_draw(const char* str, int x, int y) {
-  if (str) fl_draw(str, (int)strlen(str), x, y);
-}
-
-void fl_draw(int angle, const char* str, int x, int y) {
-  if (str) fl_draw(angle, str, (int)strlen(str), x, y);
+  if (!active_r()) {
+    l1.color = fl_inactive(l1.color);
+    if (l1.deimage) l1.image = l1.deimage;
+  }
+  if (special_symbols())
+    l1.draw_with_special_symbols(X, Y, W, H, a);
+  else
+    l1.draw(X, Y, W, H, a);
+  fl_draw_shortcut = 0;
 }

@@ -7,6 +7,7 @@
 
 #include "gui_input.h"
 #include "gui_system.h"
+#include "sdl_seams.h"
 
 int paintCount = 0;
 uint64_t mainFlushCount = 0;
@@ -55,7 +56,7 @@ void dropEvent(const SDL_Event& ev) {
       break;
     case SDL_DROPCOMPLETE: {
       int gx = 0, gy = 0, wx = 0, wy = 0;
-      SDL_GetGlobalMouseState(&gx, &gy);
+      gui::pointerSeam().global(&gx, &gy);
       if (fl_window) SDL_GetWindowPosition(fl_window, &wx, &wy);
       int x = (gx - wx) / fl_pixel_width, y = (gy - wy) / fl_pixel_width;
       Fl::e_x = Fl::e_x_root = x;

@@ -11,6 +11,9 @@
 #include "adt/adt_exception.h"
 #include "fl_private.h"
 #include "gui_input.h"
+#include "font_manager.h"
+#include "fltk_sdl2_gl.h"
+#include "gui_std_img_cache.h"
 #include "gui_system.h"
 #include "sdl_icons.h"
 #include "sdl_seams.h"
@@ -48,11 +51,18 @@ gui::DisplaySeam seam = {sdlCount, sdlBounds, sdlDpi, sdlWindowDisplay};
 bool noFlag() { return false; }
 const char* noText() { return ""; }
 void noDrop(int, int) {}
-void noLoop() {}
-bool rendererOk() { return true; }
-void noPaint(int, int, int, int) {}
+// One turn of a nested loop: timers, events and repainting, and a short
+// sleep when the turn had nothing to do.
+void nestedTurn() {
+  frameTick = SDL_GetTicks();
+  GuiMainLoopProcessTimers();
+  bool painted = false, handled = false;
+  GuiMainLoop(painted, handled);
+  if (!painted && !handled) SDL_Delay(3);
+}
 void nothing() {}
-void noFonts(const char*) {}
+// The font registry rebuilds its fonts at the new pixel scale.
+void rebuildFonts() { clearFontAndTextureCache(true); }
 SDL_Cursor* noCursor(int, int, int, int) { return nullptr; }
 // A plain square stands in until the icon decoder installs itself.
 SDL_Surface* plainIcon(const unsigned char*, size_t, int edge) {
@@ -63,9 +73,14 @@ SDL_Surface* plainIcon(const unsigned char*, size_t, int edge) {
 void* noModal() { return nullptr; }
 void noEndModal(void*) {}
 
-gui::GuiHooks hooks_ = {noFlag,   noText,     noFlag,  noFlag,  noFlag,  noDrop,     noLoop,
-                        rendererOk, noPaint,  nothing, nothing, nothing, nothing,    nothing,
-                        noFonts,  nothing,    noCursor, plainIcon, noModal, noEndModal};
+// The GLES2 back end and the rendering caches.
+void beginPaint(int r, int g, int b, int a) { rendererBackEnd_BeginPaint(r, g, b, a); }
+void clearImages() { gui::standardImageCache.clear(); }
+
+gui::GuiHooks hooks_ = {noFlag,   noText,     noFlag,  noFlag,  noFlag,       noDrop,  nestedTurn,
+                        rendererBackEnd_Init, beginPaint, rendererBackEnd_EndPaint, rendererBackEnd_Close,
+                        clearImages, rebuildFonts, gui::ageRenderCaches,
+                        gui::startFontSystem, nothing,    noCursor, plainIcon, noModal, noEndModal};
 
 gui::Window* modalWindow = nullptr;
 

@@ -1,0 +1,7 @@
+#include "core/Thread.h"
+
+namespace core {
+
+adt::TaskList<Thread> globalThreadPool;
+
+} // namespace core

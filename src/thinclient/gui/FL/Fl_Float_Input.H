@@ -1,0 +1,11 @@
+#pragma once
+
+#include <FL/Fl_Input.H>
+
+class Fl_Float_Input : public Fl_Input {
+ public:
+  Fl_Float_Input(int X, int Y, int W, int H, const char* l = nullptr) : Fl_Input(X, Y, W, H, l) {
+    type(FL_FLOAT_INPUT);
+    clear_flags(MAC_USE_ACCENTS_MENU);
+  }
+};

@@ -1,0 +1,128 @@
+// Plain defaults of the rendering layer's hooks.
+#include "gui_render_hooks.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "common/svg_renderer.h"
+#include "fltk/fltk_sdl2_font.h"
+
+namespace gui {
+
+namespace {
+
+bool notLoggedIn() { return false; }
+bool noConnection(int, const adt::MemoryBuffer&, ServerReceiver*) { return false; }
+
+ServerHooks server_ = {notLoggedIn, noConnection};
+
+// The theme's collection until the theme installs its own: icons that the
+// disk folder and the server supplied, kept in memory.
+struct Owned {
+  std::string ico;
+  std::string svg;
+  std::unique_ptr<SvgIcon> parsed;
+  bool parsedTried = false;
+};
+
+std::map<int, Owned>& owned() {
+  static std::map<int, Owned> m;
+  return m;
+}
+
+void fill(const Owned& o, IconDef& def) {
+  def.ico = o.ico.empty() ? nullptr : (const unsigned char*)o.ico.data();
+  def.icoSize = o.ico.size();
+  def.svg = o.svg.empty() ? nullptr : o.svg.data();
+  def.svgSize = o.svg.size();
+}
+
+bool ownedExists(int id) { return owned().count(id) != 0; }
+
+bool ownedGet(int id, IconDef& def) {
+  auto it = owned().find(id);
+  if (it == owned().end()) return false;
+  fill(it->second, def);
+  return true;
+}
+
+bool ownedGetSvg(int id, IconDef& def, SvgIcon*& svg) {
+  svg = nullptr;
+  auto it = owned().find(id);
+  if (it == owned().end()) return false;
+  Owned& o = it->second;
+  if (!o.parsedTried) {
+    o.parsedTried = true;
+    if (!o.svg.empty() && isSvgContent((const unsigned char*)o.svg.data(), o.svg.size())) {
+      auto icon = std::make_unique<SvgIcon>();
+      if (icon->parse(adt::LongString(o.svg.data(), (int)o.svg.size()))) o.parsed = std::move(icon);
+    } else {
+      o.svg.clear();
+    }
+  }
+  fill(o, def);
+  svg = o.parsed.get();
+  return true;
+}
+
+void ownedAdd(int id, const unsigned char* ico, size_t icoSize, const char* svg, size_t svgSize) {
+  if (owned().count(id)) return;
+  Owned& o = owned()[id];
+  if (ico && icoSize) o.ico.assign((const char*)ico, icoSize);
+  if (svg && svgSize) o.svg.assign(svg, svgSize);
+}
+
+void ownedAddSvg(int id, const char* svg, size_t svgSize) {
+  auto it = owned().find(id);
+  if (it != owned().end() && it->second.svg.empty()) {
+    it->second.svg.assign(svg ? svg : "", svg ? svgSize : 0);
+    it->second.parsed.reset();
+    it->second.parsedTried = false;
+    return;
+  }
+  if (it != owned().end()) return;
+  Owned& o = owned()[id];
+  if (svg && svgSize) o.svg.assign(svg, svgSize);
+}
+
+void ownedClear() { owned().clear(); }
+
+IconCollectionHooks icons_ = {ownedExists, ownedGet, ownedGetSvg, ownedAdd, ownedAddSvg, ownedClear};
+
+RasterFont* noRaster(const char*, adt::MemoryBuffer*, unsigned, unsigned, unsigned, const double*) { return nullptr; }
+void nothing() {}
+double zero(RasterFont*) { return 0; }
+void noSize(RasterFont*, const adt::LongString&, int&, int&) {}
+void noWidth(RasterFont*, const adt::LongString&, double&, double&, bool) {}
+bool noEllipsis(RasterFont*, char*, int&, int, double, const char*, int) { return false; }
+bool noUnknown(RasterFont*, const char*, unsigned) { return false; }
+void noText(SDL_Surface*, RasterFont*, double, double, const adt::LongString&, unsigned char, unsigned char,
+            unsigned char, unsigned char) {}
+
+RasterFontHooks raster_ = {noRaster, nothing,    zero,      zero,       zero, noSize,
+                           noWidth,  noEllipsis, noUnknown, noText};
+
+void clearTextures() {
+  textureCache.clear();
+  // Per-scale runs key on fonts that a rebuild replaces.
+  scalableTextureCache.Clear();
+}
+void clearSchemeFonts() { schemeFontCache.clear(); }
+void clearScanlines() { scanlineFontCache.clear(); }
+
+TextCacheHooks textCaches_ = {clearTextures, clearSchemeFonts, clearScanlines};
+
+bool noWaitWindow() { return false; }
+bool noLine(const char*) { return false; }
+WaitLogHooks waitLog_ = {noWaitWindow, noLine};
+
+}  // namespace
+
+ServerHooks& serverHooks() { return server_; }
+IconCollectionHooks& iconCollection() { return icons_; }
+RasterFontHooks& rasterFontHooks() { return raster_; }
+TextCacheHooks& textCacheHooks() { return textCaches_; }
+WaitLogHooks& waitLogHooks() { return waitLog_; }
+
+}  // namespace gui
