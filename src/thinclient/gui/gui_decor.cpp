@@ -6,6 +6,7 @@
 
 #include "gui_painter.h"
 #include "gui_utils.h"
+#include "gui_widget_services.h"
 #include "gui_system.h"
 #include "style_generic.h"
 
@@ -47,8 +48,8 @@ void closeIcon(int x, int y, int size, int state) {
 
 void image(int id, int sizeClass, int x, int y, bool inactive, const ImageParameters* parameters) {
   if (hooks().image) return hooks().image(id, sizeClass, x, y, inactive, parameters);
-  // Without an image list nothing can be shown.
-  (void)id, (void)sizeClass, (void)x, (void)y, (void)inactive, (void)parameters;
+  (void)parameters;
+  if (widgetServices().drawImage) widgetServices().drawImage(id, (ImageSize)sizeClass, x, y, inactive, nullptr);
 }
 
 }  // namespace decor
