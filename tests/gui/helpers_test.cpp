@@ -164,11 +164,14 @@ TEST_F(HelpersTest, TempBoundsKeepTheParentOutOfIt)
 class Ranked : public gui::Alignable {
 public:
     ~Ranked() override { delete r; }
+    void widgetAlign(unsigned) override {}
+    void widgetAnchors(unsigned) override {}
     const gui::Ranking* ranking() const override { return r; }
-    void ranking(gui::Ranking* n) override
+    gui::Ranking* ranking(gui::Ranking* n) override
     {
         delete r;
         r = n;
+        return r;
     }
     gui::Ranking* r = nullptr;
 };

@@ -11,6 +11,7 @@
 
 #include "adt/adt_assert.h"
 #include "adt/adt_exception.h"
+#include "core/Strings.h"
 #include "gui_system.h"
 
 extern int fl_pixel_width;
@@ -328,14 +329,7 @@ bool contains(const adt::Array<adt::LongString>& list, const adt::LongString& na
   return false;
 }
 
-// Case-insensitive order for the users' lists.
-bool nameLess(const adt::LongString& a, const adt::LongString& b) {
-  adt::LongString la(a), lb(b);
-  la.LowerCase();
-  lb.LowerCase();
-  int c = strcmp(la.c_str(), lb.c_str());
-  return c != 0 ? c < 0 : strcmp(a.c_str(), b.c_str()) < 0;
-}
+bool nameLess(const adt::LongString& a, const adt::LongString& b) { return core::compareText(a, b) < 0; }
 
 void collect(adt::Array<adt::LongString>& list, const FontFileType::FontDescriptors& table, size_t fixed) {
   for (int i = 0; i < table.count(); i++) {

@@ -9,6 +9,9 @@
 #include "adt/adt_filepath.h"
 #include "adt/adt_tagged.h"
 #include "common/IniFile.h"
+#include "core/Constants.h"
+#include "core/Ordinals.h"
+#include "core/TypedValue.h"
 #include "font_manager.h"
 
 namespace {
@@ -17,31 +20,15 @@ using FontFileType::Desc;
 using FontFileType::descFonts;
 
 // Values as the core typed-value conversion reads texts.
-long confInt(const adt::LongString& v) { return strtol(v.c_str(), nullptr, 10); }
-double confReal(const adt::LongString& v) { return strtod(v.c_str(), nullptr); }
-bool confBool(const adt::LongString& v) {
-  static const char* const trueWords[] = {"Да", "да", "ДА", "True", "true", "TRUE", "T", "1"};
-  for (const char* w : trueWords)
-    if (v == w) return true;
-  return false;
+core::TypedValue typed(const adt::LongString& v, core::ValueType type) {
+  core::TypedValue t;
+  t.setString(v);
+  t.castTo(type);
+  return t;
 }
-
-// Bit i is set when a word of the text is the beginning of names[i],
-// ignoring case.
-int ordinalSet(const adt::LongString& text, const char* const* names, int count) {
-  int set = 0;
-  const char* p = text.c_str();
-  while (*p) {
-    while (*p && !isalnum((unsigned char)*p)) p++;
-    const char* start = p;
-    while (*p && isalnum((unsigned char)*p)) p++;
-    size_t n = (size_t)(p - start);
-    if (!n) continue;
-    for (int i = 0; i < count; i++)
-      if (strlen(names[i]) >= n && strncasecmp(names[i], start, n) == 0) set |= 1 << i;
-  }
-  return set;
-}
+long confInt(const adt::LongString& v) { return (long)typed(v, core::VT_INTEGER).number; }
+double confReal(const adt::LongString& v) { return typed(v, core::VT_FLOAT).number; }
+bool confBool(const adt::LongString& v) { return typed(v, core::VT_BOOLEAN).number != 0; }
 
 struct Conf {
   adt::LongString name;
@@ -118,8 +105,8 @@ void setKey(Conf& c, bool isDefault, const adt::LongString& key, const adt::Long
   } else if (!strcmp(k, "leadingM")) {
     anyReal(o.leadingM, 0x4000);
   } else if (!strcmp(k, "style")) {
-    static const char* const names[] = {"bold", "italic"};
-    c.style = (uint8_t)ordinalSet(value, names, 2);
+    static const char* names[] = {"bold", "italic", nullptr};
+    c.style = (uint8_t)core::string2ordinalset(value, names);
   } else if (!strcmp(k, "size")) {
     long v = confInt(value);
     if (isDefault)
@@ -264,7 +251,7 @@ void FontFileCache::applyConf(const char* path, const char* text, bool local) {
 void FontFileCache::loadSystemConf() {
   FontFileType::registerBuiltinFonts();
   adt::FilePath path(fontRootFolder().c_str());
-  path.AppendName("settings");
+  path.AppendName(core::getString(core::S_SETTINGS));
   path.AppendName("font.ini");
   applyDefConf(path.c_str(), nullptr, false);
   applyFontsConf(path.c_str(), nullptr, false);

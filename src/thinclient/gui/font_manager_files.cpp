@@ -6,6 +6,7 @@
 #include "adt/adt_filepath.h"
 #include "adt/adt_log.h"
 #include "adt/adt_tagged.h"
+#include "core/Constants.h"
 #include "font_manager.h"
 
 using FontFileType::Desc;
@@ -44,7 +45,7 @@ const adt::LongString& fontRootFolder() { return rootFolder; }
 
 adt::LongString builtinFontPath(const char* fileName) {
   adt::FilePath p(rootFolder.c_str());
-  p.AppendName("settings");
+  p.AppendName(core::getString(core::S_SETTINGS));
   p.AppendName("fonts");
   p.AppendName(fileName);
   return adt::LongString(p.c_str());

@@ -169,7 +169,9 @@ void Painter::renderCoverage(const uint8_t* data, unsigned size, int ox, int oy,
   if (!data || size <= 16) return;
   int minX = readInt32(data);
   int maxX = readInt32(data + 8);
-  if (maxX < minX) return;
+  // Bounds wider than any text size the coverage buffer for nothing.
+  if (maxX < minX || (long)maxX - (long)minX > (1L << 20)) return;
+  if ((long)minX + ox < -(1L << 30) || (long)maxX + ox > (1L << 30)) return;
   // Spans must lie inside the stored bounds; anything else ends the data.
   const uint8_t* p = data + 16;
   const uint8_t* end = data + size;

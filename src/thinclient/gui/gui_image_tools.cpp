@@ -1,6 +1,8 @@
 // Plain defaults of the image tools.
 #include "gui_image_tools.h"
 
+#include "global_image_list.h"
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <ctype.h>
@@ -71,14 +73,7 @@ bool plainRawBitmap(Surface* picture, adt::MemoryBuffer& bytes, int& width, int&
 bool noTiff(adt::MemoryBuffer&, adt::SharedPtr<SdlSurface>&) { return false; }
 void nothing() {}
 
-adt::SharedPtr<SdlSurface> sdlIcon(const adt::MemoryBuffer& bytes, adt::MemoryBuffer&, int) {
-  SdlRWOps rw(SDL_RWFromConstMem(bytes.Data(), (int)bytes.Size()));
-  SDL_Surface* s = rw.get() ? IMG_LoadICO_RW(rw.get()) : nullptr;
-  if (!s) return nullptr;
-  return adt::SharedPtr<SdlSurface>(new SdlSurface(s));
-}
-
-const ImageToolHooks plain = {plainDetect, plainBmpToPng, plainRawBitmap, noTiff, nothing, sdlIcon};
+const ImageToolHooks plain = {plainDetect, plainBmpToPng, plainRawBitmap, noTiff, nothing, createSurfaceFromIcon};
 ImageToolHooks hooks_ = plain;
 
 }  // namespace

@@ -13,6 +13,16 @@
 struct SDL_Surface;
 class SvgIcon;
 
+// An icon definition: ICO bytes, SVG text, or both; the pointers refer to
+// data owned elsewhere.
+struct IconDef {
+  int32_t id;
+  const unsigned char* ico;
+  uint64_t icoSize;
+  const char* svg;
+  uint64_t svgSize;
+};
+
 namespace gui {
 
 // Receives the answer of a request that this layer sent to the server.
@@ -35,16 +45,6 @@ struct ServerHooks {
   bool (*send)(int code, const adt::MemoryBuffer& body, ServerReceiver* receiver);
 };
 ServerHooks& serverHooks();
-
-// An icon definition: ICO bytes, SVG text, or both; the pointers refer to
-// data owned elsewhere.
-struct IconDef {
-  int32_t id;
-  const unsigned char* ico;
-  uint64_t icoSize;
-  const char* svg;
-  uint64_t svgSize;
-};
 
 // The theme's collection of icons. The default keeps registered icons in
 // memory.

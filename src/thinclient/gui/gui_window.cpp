@@ -36,6 +36,7 @@ int gui::Window::handle(int event) { return Fl_Group::handle(event); }
 
 void gui::Window::draw() {
   const WindowStyle& s = _style ? *_style : WindowStyle::defaultStyleRef();
-  s.drawBox(SDL_Rect{x(), y(), w(), h()});
+  drawBox(SDL_Rect{x(), y(), w(), h()}, BorderRadius{false, s.cornerRadius, s.cornerRadius}, s.color, s.edgeColor, dcAll,
+          deAll, 255, false);
   draw_children();
 }

@@ -1,10 +1,12 @@
-// The reference-counted base of widget styles and the shared default of
-// each style class.
+// The reference-counted base of every widget style, the shared default of
+// each style class, and the common square or rounded box of the styles.
 #pragma once
 
 #include <FL/Enumerations.H>
+#include <SDL2/SDL_rect.h>
 
 #include "adt/adt_rcobject.h"
+#include "theme_vars.h"
 
 namespace gui {
 
@@ -16,21 +18,91 @@ inline bool isColor(Fl_Color c) { return c != Colors::clNone; }
 
 class GenericStyle : public adt::RcObject {
  public:
-  Fl_Color color = Colors::clNone;
-  int font = 0;
-  int fontSize = 0;
-  Fl_Color fontColor = 0;
+  static constexpr Fl_Color _lowerColor = 0x00000000;
+  static constexpr Fl_Color _upperColor = 0xFFFFFF00;
 
-  GenericStyle();
+  GenericStyle(Fl_Color color, Fl_Color fontColor);
+  GenericStyle(const GenericStyle& other);
   ~GenericStyle() override {}
 
-  // The default of T, built on first use.
-  template <typename T>
-  static T& defaultOf() {
-    static adt::SharedPtr<T> style;
-    if (!style) style = adt::SharedPtr<T>(new T());
-    return *style;
-  }
+  // The shared default of the object's own class.
+  virtual const GenericStyle& getDefaultStyleRef() const = 0;
+
+  // clNone takes the default style's value.
+  void setColor(Fl_Color c);
+  void setFontColor(Fl_Color c);
+  void setFont(int f) { font = f; }
+  // A negative size becomes the toolkit's normal size.
+  void setFontSize(int s);
+
+  // A dotted frame whose dots alternate round the corners.
+  static void drawFocus(int x, int y, int w, int h, Fl_Color color);
+
+  Fl_Color color;
+  int font;
+  int fontSize;
+  Fl_Color fontColor;
+  bool copied;
+
+  // One shared default per style class T, built from the theme on first use
+  // and dropped when a new theme is parsed.
+  template <class T, bool>
+  struct DefaultStyle {
+    static inline adt::SharedPtr<T> Style;
+    static inline bool Registered = false;
+    static void clearStyle() { Style = nullptr; }
+    static T& defaultStyleRef() {
+      if (!Style) {
+        if (!Registered) {
+          theme::registerStyleClear(&clearStyle);
+          Registered = true;
+        }
+        Style = adt::SharedPtr<T>(new T());
+      }
+      return *Style;
+    }
+    static adt::SharedPtr<T> defaultStyle() {
+      defaultStyleRef();
+      return Style;
+    }
+  };
 };
+
+// A style with four colours for recolouring vector icons.
+class SvgStyle : public GenericStyle {
+ public:
+  SvgStyle(Fl_Color color, Fl_Color fontColor);
+  SvgStyle(const SvgStyle& other) = default;
+
+  Fl_Color imageColors[4];
+};
+
+struct BorderRadius {
+  bool verticalOrientation = false;
+  int leftSideRadius = 0;
+  int rightSideRadius = 0;
+};
+
+// 0 the two left (or top) corners, 1 the two right (or bottom), 2 none, 3 all.
+typedef unsigned char DrawCorners;
+constexpr DrawCorners dcLeft = 0;
+constexpr DrawCorners dcRight = 1;
+constexpr DrawCorners dcNone = 2;
+constexpr DrawCorners dcAll = 3;
+
+// 3 draws every edge; 0, 1 and 2 leave one out (see drawBox).
+typedef unsigned char DrawEdges;
+constexpr DrawEdges deAll = 3;
+
+// 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right.
+enum Corner { cornerTopLeft = 0, cornerTopRight = 1, cornerBottomLeft = 2, cornerBottomRight = 3 };
+
+void drawBox(const SDL_Rect& rect, const BorderRadius& bordersRadius, Fl_Color color, Fl_Color edgeColor,
+             DrawCorners drawCorners, DrawEdges drawEdges, unsigned char alpha, bool allowLargeRadius);
+
+// One filled and outlined quarter circle in a size x size box. The default
+// draws it with painter arcs; the decoration cache installs its own.
+extern void (*drawRoundBoxCornerHook)(int x, int y, int size, Corner corner, Fl_Color color, Fl_Color edgeColor,
+                                      unsigned char alpha);
 
 }  // namespace gui

@@ -1,7 +1,7 @@
-// The look of windows drawn inside the application window, and of tooltips.
+// How window frames look: fill, edge, corner radius and the margins between
+// the frame and the children; draws the edge shadow, the title bar and the
+// body of a window. The tooltip style is the light, plainly boxed variant.
 #pragma once
-
-#include <SDL2/SDL_rect.h>
 
 #include "style_generic.h"
 
@@ -9,21 +9,59 @@ namespace gui {
 
 class WindowStyle : public GenericStyle {
  public:
-  Fl_Color edgeColor = 0xC7CCD000;
-  int corner = 0;
+  // Drawing flags added to a window's construction flags.
+  enum {
+    FloatingLook = 0x800,
+    NoCaptionLook = 0x2,
+    OpenedAboveLook = 0x4000,
+    PopupLook = 0x400,
+    DockedLeft = 0x10000,
+    DockedRight = 0x20000,
+    DockedBottom = 0x40000,
+    DockedTop = 0x80000,
+    InplacePopup = 0x100000,
+    ShortBody = 0x200000,
+  };
 
-  WindowStyle() { color = FL_BACKGROUND_COLOR; }
-  static WindowStyle& defaultStyleRef() { return defaultOf<WindowStyle>(); }
-  virtual void drawBox(const SDL_Rect& r) const;
+  WindowStyle();
+  WindowStyle(const WindowStyle& other) = default;
+
+  static WindowStyle& defaultStyleRef() { return DefaultStyle<WindowStyle, true>::defaultStyleRef(); }
+  static adt::SharedPtr<WindowStyle> defaultStyle() { return DefaultStyle<WindowStyle, true>::defaultStyle(); }
+  const GenericStyle& getDefaultStyleRef() const override { return defaultStyleRef(); }
+
+  // clNone takes the default window style's edge colour.
+  void setEdgeColor(Fl_Color c);
+
+  void drawWindowEdgeShadow(const SDL_Rect& r, int count) const;
+  void drawWindowHeaderBox(const SDL_Rect& r, unsigned int flags) const;
+  void drawWindowBodyBox(const SDL_Rect& r, unsigned int flags) const;
+
+  int marginX;
+  int marginWidth;
+  int marginY = 0;
+  int marginHeight = 0;
+  Fl_Color edgeColor = Colors::clNone;
+  int cornerRadius = 0;
+
+ private:
+  Fl_Color edgeFor(unsigned int flags) const;
+  // A box whose corners in mask (bit n for Corner n) are rounded.
+  void roundedCorners(const SDL_Rect& r, unsigned mask, Fl_Color fill, Fl_Color edge) const;
 };
 
 class TooltipWindowStyle : public WindowStyle {
  public:
-  TooltipWindowStyle() {
-    color = 0xFEFEFE00;
-    edgeColor = 0xC7CCD000;
+  TooltipWindowStyle();
+  TooltipWindowStyle(const TooltipWindowStyle& other) = default;
+
+  static TooltipWindowStyle& defaultStyleRef() { return DefaultStyle<TooltipWindowStyle, true>::defaultStyleRef(); }
+  static adt::SharedPtr<TooltipWindowStyle> defaultStyle() {
+    return DefaultStyle<TooltipWindowStyle, true>::defaultStyle();
   }
-  static TooltipWindowStyle& defaultStyleRef() { return defaultOf<TooltipWindowStyle>(); }
+  const GenericStyle& getDefaultStyleRef() const override { return defaultStyleRef(); }
+
+  void drawBox(const SDL_Rect& r) const;
 };
 
 }  // namespace gui

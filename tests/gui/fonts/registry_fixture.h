@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <FL/Enumerations.H>
+
 #include "adt/adt_tagged.h"
 #include "font_fixture.h"
 #include "font_manager.h"

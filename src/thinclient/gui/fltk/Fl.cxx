@@ -1,4 +1,5 @@
 #include <FL/Fl.H>
+#include <FL/Fl_Preferences.H>
 #include <FL/Fl_Tooltip.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
@@ -66,14 +67,32 @@ namespace {
 bool options_read = false;
 bool options_[Fl::OPTION_LAST];
 
+const char* const option_names[Fl::OPTION_LAST] = {"ArrowFocus", "VisibleFocus", "DNDText", "ShowTooltips",
+                                                    "FNFCUsesGTK"};
+const int option_defaults[Fl::OPTION_LAST] = {0, 1, 1, 1, 1};
+
+// The system root gives the values and the user root may override them.
 void read_options() {
   if (options_read) return;
   options_read = true;
-  options_[Fl::OPTION_ARROW_FOCUS] = false;
-  options_[Fl::OPTION_VISIBLE_FOCUS] = true;
-  options_[Fl::OPTION_DND_TEXT] = true;
-  options_[Fl::OPTION_SHOW_TOOLTIPS] = true;
-  options_[Fl::OPTION_FNFC_USES_GTK] = true;
+  {
+    Fl_Preferences prefs(Fl_Preferences::SYSTEM, "fltk.org", "fltk");
+    Fl_Preferences opt(prefs, "options");
+    for (int i = 0; i < Fl::OPTION_LAST; i++) {
+      int v;
+      opt.get(option_names[i], v, option_defaults[i]);
+      options_[i] = v != 0;
+    }
+  }
+  {
+    Fl_Preferences prefs(Fl_Preferences::USER, "fltk.org", "fltk");
+    Fl_Preferences opt(prefs, "options");
+    for (int i = 0; i < Fl::OPTION_LAST; i++) {
+      int v;
+      opt.get(option_names[i], v, -1);
+      if (v >= 0) options_[i] = v != 0;
+    }
+  }
 }
 }  // namespace
 

@@ -48,7 +48,7 @@ class Fl_TooltipBox : public gui::Window {
   void calc_size(int& W, int& H) override {
     const gui::TooltipWindowStyle& s = styleOf(*this);
     fl_font(s.font, s.fontSize);
-    int r = s.corner;
+    int r = s.cornerRadius;
     W = gui::viewport_w() - 2 * r - 6;
     H = 0;
     if (html)
@@ -79,7 +79,7 @@ class Fl_TooltipBox : public gui::Window {
   void draw() override {
     const gui::TooltipWindowStyle& s = styleOf(*this);
     s.drawBox(SDL_Rect{x(), y(), w(), h()});
-    int r = s.corner;
+    int r = s.cornerRadius;
     fl_color(s.fontColor);
     fl_font(s.font, s.fontSize);
     int X = x() + r + 3, Y = y() + 3, W = w() - 2 * r - 6, H = h() - 6;

@@ -13,6 +13,7 @@
 #include "gui_input.h"
 #include "font_manager.h"
 #include "fltk_sdl2_gl.h"
+#include "global_image_list.h"
 #include "gui_std_img_cache.h"
 #include "gui_system.h"
 #include "sdl_icons.h"
@@ -63,13 +64,20 @@ void nestedTurn() {
 void nothing() {}
 // The font registry rebuilds its fonts at the new pixel scale.
 void rebuildFonts() { clearFontAndTextureCache(true); }
-SDL_Cursor* noCursor(int, int, int, int) { return nullptr; }
-// A plain square stands in until the icon decoder installs itself.
-SDL_Surface* plainIcon(const unsigned char*, size_t, int edge) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, edge, edge, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (s) SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0x2a, 0x6f, 0xb0, 0xff));
-  return s;
+SDL_Cursor* iconCursor(int id, int sizeIndex, int hotX, int hotY) {
+  return globalImageList.createCursor(id, (gui::ImageSize)sizeIndex, hotX, hotY, nullptr);
 }
+// The surface of the icon file's image of that edge, owned by the caller.
+SDL_Surface* iconSurface(const unsigned char* data, size_t size, int edge) {
+  adt::MemoryBuffer bytes, pixels;
+  bytes.Assign(data, size);
+  adt::SharedPtr<gui::SdlSurface> s = createSurfaceFromIcon(bytes, pixels, edge);
+  if (!s || !s->sdl()) return nullptr;
+  SDL_Surface* out = s->_sdl;
+  s->_sdl = nullptr;
+  return out;
+}
+
 void* noModal() { return nullptr; }
 void noEndModal(void*) {}
 
@@ -80,7 +88,7 @@ void clearImages() { gui::standardImageCache.clear(); }
 gui::GuiHooks hooks_ = {noFlag,   noText,     noFlag,  noFlag,  noFlag,       noDrop,  nestedTurn,
                         rendererBackEnd_Init, beginPaint, rendererBackEnd_EndPaint, rendererBackEnd_Close,
                         clearImages, rebuildFonts, gui::ageRenderCaches,
-                        gui::startFontSystem, nothing,    noCursor, plainIcon, noModal, noEndModal};
+                        gui::startFontSystem, nothing,    iconCursor, iconSurface, noModal, noEndModal};
 
 gui::Window* modalWindow = nullptr;
 

@@ -1,0 +1,3 @@
+#include "core/RequestInspector.h"
+
+RequestInspector requestInspector;

@@ -1,7 +1,0 @@
-#include "gui_widget.h"
-
-gui::Ranking* gui::Alignable::rank() {
-  Ranking* r = new Ranking();
-  ranking(r);
-  return r;
-}

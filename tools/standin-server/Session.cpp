@@ -1,0 +1,475 @@
+#include "Session.h"
+
+#include "putty/ssh.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <random>
+#include <sys/socket.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+namespace standin {
+
+namespace {
+
+constexpr size_t kMaxBody = 256u << 20;
+constexpr size_t kRawLimit = 1u << 20;
+
+uint32_t randomU32()
+{
+    static std::mutex m;
+    static std::random_device device;
+    std::lock_guard<std::mutex> lock(m);
+    return device();
+}
+
+std::string randomBytes(size_t n)
+{
+    std::string out(n, '\0');
+    for (auto& c : out)
+        c = static_cast<char>(randomU32());
+    return out;
+}
+
+template <class T>
+std::string bytesOf(T v)
+{
+    return std::string(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+// The expected password answer, computed here on its own so that the client's
+// composition of the hashes is checked rather than mirrored.
+std::string expectedAnswer(bool sha256, const std::string& user, const std::string& password,
+                           const std::string& salt1, const std::string& salt2)
+{
+    const ssh_hashalg* alg = sha256 ? &ssh_sha256 : &ssh_md5;
+    std::string first = user + ":" + salt1 + ":" + password;
+    std::string h1(alg->hlen, '\0');
+    hash_simple(alg, make_ptrlen(first.data(), first.size()), h1.data());
+    std::string second = h1 + ":" + salt2;
+    std::string h2(alg->hlen, '\0');
+    hash_simple(alg, make_ptrlen(second.data(), second.size()), h2.data());
+    return h2;
+}
+
+} // namespace
+
+Session::Session(Server& server, int fd, int number) : _server(server), _fd(fd), _number(number), _reader(fd)
+{
+    _reader.tap = [this](const char* data, size_t n) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        size_t room = kRawLimit - std::min(kRawLimit, _raw.size());
+        _raw.append(data, std::min(n, room));
+    };
+}
+
+std::string Session::raw()
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _raw;
+}
+
+Session::~Session()
+{
+    join();
+    if (!_fdClosed)
+        ::close(_fd);
+}
+
+void Session::start()
+{
+    _readerThread = std::thread([self = shared_from_this()] { self->run(); });
+}
+
+void Session::shutdown()
+{
+    std::lock_guard<std::mutex> lock(_fdMutex);
+    if (!_fdClosed)
+        ::shutdown(_fd, SHUT_RDWR);
+}
+
+void Session::join()
+{
+    if (_readerThread.joinable() && _readerThread.get_id() != std::this_thread::get_id())
+        _readerThread.join();
+    if (_workerThread.joinable() && _workerThread.get_id() != std::this_thread::get_id())
+        _workerThread.join();
+}
+
+void Session::resetClose()
+{
+    std::lock_guard<std::mutex> lock(_fdMutex);
+    linger l{1, 0};
+    ::setsockopt(_fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    ::close(_fd);
+    _fdClosed = true;
+}
+
+bool Session::readLogged(Element& e)
+{
+    if (!_reader.read(e))
+        return false;
+    _server.record(_number, '>', e.tag, e.payload);
+    return true;
+}
+
+void Session::sendParts(std::initializer_list<std::string_view> parts)
+{
+    iovec vec[8];
+    int count = 0;
+    for (std::string_view p : parts)
+        if (!p.empty() && count < 8)
+            vec[count++] = iovec{const_cast<char*>(p.data()), p.size()};
+    std::lock_guard<std::mutex> lock(_writeMutex);
+    int first = 0;
+    while (first < count) {
+        msghdr msg{};
+        msg.msg_iov = vec + first;
+        msg.msg_iovlen = static_cast<size_t>(count - first);
+        ssize_t r = ::sendmsg(_fd, &msg, MSG_NOSIGNAL);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            throw WireError("send failed");
+        size_t done = static_cast<size_t>(r);
+        while (first < count && done >= vec[first].iov_len) {
+            done -= vec[first].iov_len;
+            ++first;
+        }
+        if (first < count) {
+            vec[first].iov_base = static_cast<char*>(vec[first].iov_base) + done;
+            vec[first].iov_len -= done;
+        }
+    }
+}
+
+void Session::sendElements(const std::string& raw)
+{
+    // Logged by walking the headers; the payloads are not copied.
+    size_t p = 0;
+    while (p + 2 <= raw.size()) {
+        uint8_t tag;
+        size_t size;
+        if (static_cast<unsigned char>(raw[p]) == 0xFF && p + 6 <= raw.size()) {
+            tag = static_cast<uint8_t>(raw[p + 1]);
+            uint32_t n;
+            std::memcpy(&n, raw.data() + p + 2, 4);
+            size = n;
+            p += 6;
+        } else {
+            tag = static_cast<uint8_t>(raw[p]);
+            size = static_cast<unsigned char>(raw[p + 1]);
+            p += 2;
+        }
+        size = std::min(size, raw.size() - p);
+        _server.record(_number, '<', tag, raw.substr(p, std::min<size_t>(size, 64)));
+        p += size;
+    }
+    sendParts({raw});
+}
+
+void Session::sendGarbage(const std::string& bytes)
+{
+    _server.recordRaw(_number, bytes);
+    sendParts({bytes});
+}
+
+bool Session::isCancelled(uint32_t id)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _cancelled.count(id) != 0;
+}
+
+bool Session::waitCancelled(uint32_t id, int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(_mutex);
+    return _cv.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                        [&] { return _cancelled.count(id) != 0 || closed || _server.stopping(); }) &&
+           _cancelled.count(id) != 0;
+}
+
+bool Session::waitUpload(uint32_t id, std::string& data, int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(_mutex);
+    bool done = _cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        auto it = _uploads.find(id);
+        return (it != _uploads.end() && it->second.done) || closed || _server.stopping();
+    });
+    auto it = _uploads.find(id);
+    if (!done || it == _uploads.end() || !it->second.done)
+        return false;
+    data = std::move(it->second.data);
+    _uploads.erase(it);
+    return true;
+}
+
+void Session::run()
+{
+    try {
+        if (login()) {
+            _workerThread = std::thread([self = shared_from_this()] { self->serve(); });
+            requestLoop();
+        }
+        _server.recordEvent(_number, "connection ended");
+        shutdown();
+    } catch (const std::exception& e) {
+        _server.recordEvent(_number, std::string("connection failed: ") + e.what());
+        shutdown();
+    }
+    {
+        std::lock_guard<std::mutex> lock(_server.holdMutex());
+        closed = true;
+    }
+    _server.holdChanged().notify_all();
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+    }
+    _cv.notify_all();
+}
+
+void Session::sendValue(uint8_t tag, const void* data, size_t size)
+{
+    std::string raw;
+    appendElement(raw, tag, data, size);
+    sendElements(raw);
+}
+
+bool Session::login()
+{
+    std::vector<Element> prelude;
+    Element e;
+    // Anything else (a browser, TLS to a plain port) is told apart by its first byte
+    // before a made-up element size makes the server wait for bytes that never come.
+    int first = _reader.peekByte();
+    if (first < 0)
+        return false;
+    if (first != kSignatureTag) {
+        _server.recordEvent(_number, "the client prelude does not start with the signature");
+        return false;
+    }
+    if (!readLogged(e))
+        return false;
+    if (e.tag != kSignatureTag || e.payload != std::string(kSignature, sizeof kSignature)) {
+        _server.recordEvent(_number, "the client prelude does not start with the signature");
+        return false;
+    }
+    prelude.push_back(e);
+    do {
+        if (!readLogged(e))
+            return false;
+        prelude.push_back(e);
+    } while (e.tag != 9);
+    _server.notePrelude(prelude);
+    Options o = _server.options();
+
+    std::string out;
+    appendElement(out, kSignatureTag, kSignature, sizeof kSignature);
+    appendValue<uint32_t>(out, 7, o.preludeVersion);
+    if (_server.takeDrop()) {
+        _server.recordEvent(_number, "dropped after the client prelude");
+        if (o.dropWithReset) {
+            resetClose();
+        } else {
+            sendElements(out);
+            shutdown();
+        }
+        return false;
+    }
+    sendElements(out);
+    auto drain = [&] {
+        while (readLogged(e)) {
+        }
+        return false;
+    };
+    if (o.preludeVersion != 10)
+        return drain();
+
+    out.clear();
+    if (o.redirectPort) {
+        appendValue<uint32_t>(out, 14, o.redirectPort);
+        sendElements(out);
+        return drain();
+    }
+    if (!o.redirectAddress.empty()) {
+        appendElement(out, 107, utf8ToAnsi(o.redirectAddress));
+        sendElements(out);
+        return drain();
+    }
+    const uint32_t version[4] = {5, 2, 3034, 0};
+    appendElement(out, 71, version, sizeof version);
+    appendValue<uint32_t>(out, 31, o.acceptCompressed ? 1u : 0u);
+    appendValue<double>(out, 97, o.sessionId);
+    appendValue<double>(out, 126, o.applicationId);
+    out += o.extraFacts;
+    if (!o.loginError.empty()) {
+        if (o.loginErrorCode)
+            appendValue<uint32_t>(out, 101, o.loginErrorCode);
+        appendElement(out, 13, encodeUtf8Text(o.loginError));
+        sendElements(out);
+        return drain();
+    }
+
+    std::string ansiUser;
+    for (const Element& p : prelude)
+        if (p.tag == 20)
+            ansiUser = p.payload;
+    if (!o.userOverride.empty()) {
+        ansiUser = utf8ToAnsi(o.userOverride);
+        appendElement(out, 43, ansiUser);
+    }
+    const User* user = _server.users().find(ansiToUtf8(ansiUser));
+    bool sha256 = o.salts.empty() ? (user ? user->sha256 : true) : o.salts == "sha256";
+    std::string salt1 = randomBytes(sha256 ? 16 : 8);
+    std::string salt2 = randomBytes(sha256 ? 16 : 8);
+    appendElement(out, 22, salt1);
+    appendElement(out, 24, salt2);
+    sendElements(out);
+
+    std::string answer;
+    while (true) {
+        if (!readLogged(e))
+            return false;
+        if (e.tag == 21)
+            answer = e.payload;
+        else if (e.tag == 9)
+            break;
+        else if (e.tag == 47) {
+            _server.recordEvent(_number, "the client gave up the login");
+            break;
+        }
+    }
+    bool ok = user && user->refuse.empty() &&
+              answer == expectedAnswer(sha256, ansiUser, utf8ToAnsi(user->password), salt1, salt2);
+    out.clear();
+    if (!ok) {
+        std::string text = user && !user->refuse.empty() ? user->refuse : "Неверное имя пользователя или пароль";
+        appendElement(out, 11, encodeUtf8Text(text));
+        sendElements(out);
+        _server.noteLogin(false, 0);
+        return drain();
+    }
+    uint32_t token = randomU32() | 1;
+    appendElement(out, 10, nullptr, 0);
+    appendValue<uint32_t>(out, 30, token);
+    appendElement(out, 20, ansiUser);
+    appendValue<double>(out, 29, user->id);
+    _loggedIn = true;
+    sendElements(out);
+    _server.noteLogin(true, token);
+    return true;
+}
+
+void Session::requestLoop()
+{
+    std::string extraHeader;
+    std::string extra;
+    Element e;
+    while (readLogged(e)) {
+        switch (e.tag) {
+        case 123:
+            extraHeader = e.payload;
+            break;
+        case 122:
+            extra = e.payload;
+            break;
+        case 1: {
+            if (e.payload.size() != 20)
+                throw WireError("a request header of " + std::to_string(e.payload.size()) + " bytes");
+            Request r;
+            r.connection = _number;
+            std::memcpy(&r.id, e.payload.data(), 4);
+            std::memcpy(&r.code, e.payload.data() + 4, 4);
+            std::memcpy(&r.nodeId, e.payload.data() + 8, 8);
+            std::memcpy(&r.param, e.payload.data() + 16, 4);
+            r.extraHeader = std::move(extraHeader);
+            r.extra = std::move(extra);
+            extraHeader.clear();
+            extra.clear();
+            // The body may be absent; it follows the header at once when present.
+            Element next;
+            if (_reader.waitData(100) && _reader.peek(next) && (next.tag == 3 || next.tag == 86)) {
+                readLogged(next);
+                r.hasBody = true;
+                r.compressed = next.tag == 86;
+                r.body = r.compressed ? zlibInflate(next.payload, kMaxBody) : std::move(next.payload);
+            }
+            _server.noteRequest(r);
+            {
+                std::lock_guard<std::mutex> lock(_server.holdMutex());
+                jobs.push_back(std::move(r));
+                _server.pendingDelta(1);
+            }
+            _server.holdChanged().notify_all();
+            break;
+        }
+        case 88:
+            readUpload(valueOf<uint32_t>(e));
+            break;
+        case 15: {
+            uint32_t id = valueOf<uint32_t>(e);
+            {
+                std::lock_guard<std::mutex> lock(_mutex);
+                _cancelled.insert(id);
+            }
+            _cv.notify_all();
+            break;
+        }
+        case 6:
+            if (_server.options().pong)
+                sendValue(103, nullptr, 0);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void Session::readUpload(uint32_t id)
+{
+    Element e;
+    if (!readLogged(e))
+        throw WireError("the stream ends after an upload header");
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        Upload& u = _uploads[id];
+        if (e.tag == 3)
+            u.data += e.payload;
+        else if (e.tag == 89)
+            u.done = true;
+        else
+            throw WireError("an upload chunk of tag " + std::to_string(e.tag));
+    }
+    _cv.notify_all();
+}
+
+void Session::serve()
+{
+    std::unique_lock<std::mutex> lock(_server.holdMutex());
+    while (true) {
+        _server.holdChanged().wait(lock, [&] { return _server.stopping() || closed || (!_server.held() && !jobs.empty()); });
+        if (_server.stopping() || closed)
+            break;
+        Request r = std::move(jobs.front());
+        jobs.pop_front();
+        _server.pendingDelta(-1);
+        lock.unlock();
+        try {
+            if (isCancelled(r.id)) {
+                _server.recordEvent(_number, "request " + std::to_string(r.id) + " cancelled before it was served");
+            } else {
+                Context context(_server, shared_from_this(), r);
+                _server.handlerFor(r.code)(context);
+            }
+        } catch (const std::exception& e) {
+            _server.recordEvent(_number, std::string("request failed: ") + e.what());
+            shutdown();
+        }
+        lock.lock();
+    }
+}
+
+} // namespace standin

@@ -1,0 +1,76 @@
+#pragma once
+// One client connection of the stand-in: the reader thread runs the preludes, the
+// login and then reads requests, uploads, cancels and pings; the worker thread
+// serves the requests in order.
+
+#include "StandinServer.h"
+
+#include <deque>
+#include <set>
+#include <string_view>
+
+namespace standin {
+
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(Server& server, int fd, int number);
+    ~Session();
+
+    void start();
+    // Wakes both threads by shutting the socket down; join() then waits for them.
+    void shutdown();
+    void join();
+
+    int number() const { return _number; }
+    // The bytes received so far (the first megabyte).
+    std::string raw();
+    bool loggedIn() const { return _loggedIn; }
+
+    // Raw elements, logged one by one and written with one send.
+    void sendElements(const std::string& raw);
+    // Pieces written with one gathered send; the caller has logged them.
+    void sendParts(std::initializer_list<std::string_view> parts);
+    void sendGarbage(const std::string& bytes);
+
+    bool isCancelled(uint32_t id);
+    bool waitCancelled(uint32_t id, int timeoutMs);
+    bool waitUpload(uint32_t id, std::string& data, int timeoutMs);
+
+    // Requests waiting for the worker; guarded by the server's hold mutex.
+    std::deque<Request> jobs;
+    bool closed = false;
+
+private:
+    void run();
+    void serve();
+    bool login();
+    void requestLoop();
+    void readUpload(uint32_t id);
+    void resetClose();
+    bool readLogged(Element& e);
+    void sendValue(uint8_t tag, const void* data, size_t size);
+
+    Server& _server;
+    int _fd;
+    int _number;
+    bool _loggedIn = false;
+    FdReader _reader;
+    std::mutex _writeMutex;
+    std::mutex _fdMutex;
+    bool _fdClosed = false;
+
+    std::mutex _mutex;
+    std::condition_variable _cv;
+    std::string _raw;
+    std::set<uint32_t> _cancelled;
+    struct Upload {
+        std::string data;
+        bool done = false;
+    };
+    std::map<uint32_t, Upload> _uploads;
+
+    std::thread _readerThread;
+    std::thread _workerThread;
+};
+
+} // namespace standin

@@ -1,0 +1,31 @@
+#pragma once
+// The users of the served solution, read from "users.ini" in the solution folder:
+// one section per user name with its password, the salt family offered at login,
+// its node id, and optionally a refusal message that no password passes.
+
+#include <map>
+#include <string>
+
+namespace standin {
+
+struct User {
+    std::string name;     // UTF-8
+    std::string password; // UTF-8
+    bool sha256 = true;
+    double id = 0;
+    std::string refuse; // UTF-8; not empty: every login is refused with it
+};
+
+class Users {
+public:
+    // Throws std::runtime_error when the file cannot be read or a line is malformed.
+    void load(const std::string& path);
+    void add(const User& user) { _users[user.name] = user; }
+    const User* find(const std::string& name) const;
+    size_t size() const { return _users.size(); }
+
+private:
+    std::map<std::string, User> _users;
+};
+
+} // namespace standin
