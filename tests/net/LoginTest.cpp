@@ -115,6 +115,45 @@ TEST_F(Login, RefusalsGiveCode8224)
     }
 }
 
+TEST_F(Login, FailedLoginsAfterASuccessStopTheAttempts)
+{
+    standin::Server& server = startServer([](standin::Options& o) { o.userOverride = "blocked"; });
+    connect(server);
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(runUntilState(CS_ERROR));
+        client->reconnect();
+    }
+    EXPECT_FALSE(client->isKilledByServer()); // no login ever succeeded
+    server.update([](standin::Options& o) { o.userOverride.clear(); });
+    ASSERT_TRUE(runUntilState(CS_CONNECTED));
+    server.update([](standin::Options& o) { o.userOverride = "blocked"; });
+    for (int i = 0; i < 6; ++i) {
+        client->reconnect();
+        ASSERT_TRUE(runUntilState(CS_ERROR));
+    }
+    EXPECT_TRUE(client->isKilledByServer());
+    int connections = server.connections();
+    client->reconnect();
+    ASSERT_TRUE(runUntilState(CS_CLOSED));
+    EXPECT_TRUE(LogCapture::contains("connectToServer: isKilledByServer"));
+    EXPECT_EQ(server.connections(), connections);
+}
+
+TEST_F(Login, LogoutEndsWithinItsTurns)
+{
+    standin::Server& server = startServer();
+    ASSERT_TRUE(login(server));
+    server.hold(true);
+    Request r(standin::kEchoCode, 0);
+    r.asyncSend();
+    client->logout();
+    EXPECT_TRUE(client->isLoggingOut());
+    EXPECT_EQ(client->getConnectionState(), CS_CONNECTED);
+    client->close();
+    EXPECT_EQ(client->getConnectionState(), CS_CLOSED);
+    EXPECT_EQ(r.getState(), Request::ERROR_RESULT); // stopping the steps fails what was queued
+}
+
 TEST_F(Login, ServerOfAnotherProtocolVersion)
 {
     standin::Server& server = startServer([](standin::Options& o) { o.preludeVersion = 9; });

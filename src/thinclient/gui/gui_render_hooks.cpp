@@ -7,6 +7,7 @@
 
 #include "common/svg_renderer.h"
 #include "fltk/fltk_sdl2_font.h"
+#include "gui_raster_font.h"
 
 namespace gui {
 
@@ -90,18 +91,30 @@ void ownedClear() { owned().clear(); }
 
 IconCollectionHooks icons_ = {ownedExists, ownedGet, ownedGetSvg, ownedAdd, ownedAddSvg, ownedClear};
 
-RasterFont* noRaster(const char*, adt::MemoryBuffer*, unsigned, unsigned, unsigned, const double*) { return nullptr; }
-void nothing() {}
-double zero(RasterFont*) { return 0; }
-void noSize(RasterFont*, const adt::LongString&, int&, int&) {}
-void noWidth(RasterFont*, const adt::LongString&, double&, double&, bool) {}
-bool noEllipsis(RasterFont*, char*, int&, int, double, const char*, int) { return false; }
-bool noUnknown(RasterFont*, const char*, unsigned) { return false; }
-void noText(SDL_Surface*, RasterFont*, double, double, const adt::LongString&, unsigned char, unsigned char,
-            unsigned char, unsigned char) {}
+RasterFont* rasterGet(const char* fileName, adt::MemoryBuffer* content, unsigned size, unsigned style,
+                      unsigned index, const double* options) {
+  RasterFontOptions o;
+  if (options) {
+    o.ascender = options[0];
+    o.descender = options[1];
+    o.leading = options[2];
+  }
+  return rFontFaceCache->getFont(fileName, content, size, style, index, o);
+}
+double rasterAscender(RasterFont* f) { return f ? f->_options.ascender : 0; }
+double rasterDescender(RasterFont* f) { return f ? f->_options.descender : 0; }
+double rasterLeading(RasterFont* f) { return f ? f->_options.leading : 0; }
 
-RasterFontHooks raster_ = {noRaster, nothing,    zero,      zero,       zero, noSize,
-                           noWidth,  noEllipsis, noUnknown, noText};
+RasterFontHooks raster_ = {rasterGet,
+                           clearRasterFontCache,
+                           rasterAscender,
+                           rasterDescender,
+                           rasterLeading,
+                           RasterPaintInfo::calcTextSize,
+                           RasterPaintInfo::calcTextWitdh,
+                           RasterPaintInfo::updateForEllipsis,
+                           RasterPaintInfo::existUnknownGlyph,
+                           RasterPainter::textOut};
 
 void clearTextures() {
   textureCache.clear();

@@ -8,6 +8,7 @@
 #include "adt/adt_assert.h"
 #include "gui_painter.h"
 #include "gui_system.h"
+#include "gui_utils.h"
 
 namespace gui {
 
@@ -59,24 +60,13 @@ namespace {
 
 const double cornerStart[4] = {90, 0, 180, 270};
 
-void arcCorner(int x, int y, int size, Corner corner, Fl_Color color, Fl_Color edgeColor, unsigned char alpha) {
-  if (isColor(color)) {
-    set_full_color(color, alpha);
-    paint::draw->arc(x, y, size, size, cornerStart[corner], 90, true);
-  }
-  if (isColor(edgeColor)) {
-    set_full_color(edgeColor, alpha);
-    paint::draw->arc(x, y, size, size, cornerStart[corner], 90, false);
-  }
-}
-
 void fill(int x, int y, int w, int h) {
   if (w > 0 && h > 0) paint::draw->fillRect(SDL_Rect{x, y, w, h});
 }
 
 }  // namespace
 
-void (*drawRoundBoxCornerHook)(int, int, int, Corner, Fl_Color, Fl_Color, unsigned char) = arcCorner;
+void (*drawRoundBoxCornerHook)(int, int, int, Corner, Fl_Color, Fl_Color, unsigned char) = draw_round_box_corners;
 
 void drawBox(const SDL_Rect& rect, const BorderRadius& br, Fl_Color color, Fl_Color edgeColor,
              DrawCorners drawCorners, DrawEdges drawEdges, unsigned char alpha, bool allowLargeRadius) {

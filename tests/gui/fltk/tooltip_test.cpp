@@ -3,6 +3,7 @@
 #include <FL/Fl_Tooltip.H>
 #include <FL/Fl_Window.H>
 
+#include "gui_widget_services.h"
 #include "toolkit_fixture.h"
 
 using namespace velt::test;
@@ -188,6 +189,27 @@ TEST_F(TooltipTest, DeletedTipWidgetIsForgotten)
     run(1);
     run(750);
     EXPECT_FALSE(shown());
+}
+
+std::vector<std::string> htmlDrawn;
+void recordHtml(const char* text, int, int, Fl_Color, int, int, int, int, unsigned align)
+{
+    htmlDrawn.push_back(std::string(text) + "@" + std::to_string(align));
+}
+
+TEST_F(TooltipTest, MarkupTipsGoToTheMarkupRenderer)
+{
+    htmlDrawn.clear();
+    gui::widgetServices().drawHtml = recordHtml;
+    a->tooltip_html(1);
+    Fl_Tooltip::delay(0.05f);
+    enter(a, 20, 15);
+    ASSERT_TRUE(shown());
+    Fl_Tooltip::tooltip_window()->draw();
+    EXPECT_EQ(htmlDrawn, (std::vector<std::string>{"first tip@132"}));
+    EXPECT_TRUE(painter.only("text").empty());
+    a->tooltip_html(0);
+    gui::resetWidgetServices();
 }
 
 } // namespace

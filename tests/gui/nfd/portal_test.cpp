@@ -172,6 +172,7 @@ public:
     std::mutex lock;
     std::vector<std::string> calls;  // method, parent, title, options
     std::vector<std::string> closed; // request paths closed by the client
+    std::string client;              // unique name of the dialog's connection
 
 private:
     void run()
@@ -221,6 +222,10 @@ private:
             calls.push_back(options);
         }
         std::string sender = dbus_message_get_sender(m);
+        {
+            std::lock_guard<std::mutex> g(lock);
+            client = sender;
+        }
         std::string token = options.substr(options.find("(handle_token=") + 14);
         token = token.substr(0, token.find(')'));
         std::string seg = sender.substr(1);
@@ -568,6 +573,64 @@ TEST_F(PortalTest, ClosedBusEndsTheWait)
     adt::LongString path;
     EXPECT_EQ(NFD_OpenDialog("", "/tmp", nullptr, nullptr, 0, path, nullptr, 0), NFD_ERROR);
     EXPECT_STREQ(NFD_GetError(), "D-Bus freedesktop portal did not give us a reply.");
+}
+
+// Match rules the bus keeps for a connection; -1 when the bus has no statistics.
+int matchRules(const std::string& name)
+{
+    DBusError err;
+    dbus_error_init(&err);
+    DBusConnection* c = dbus_connection_open_private(bus->address().c_str(), &err);
+    int rules = -1;
+    if (c && dbus_bus_register(c, &err)) {
+        DBusMessage* m = dbus_message_new_method_call("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                      "org.freedesktop.DBus.Debug.Stats", "GetConnectionStats");
+        const char* n = name.c_str();
+        dbus_message_append_args(m, DBUS_TYPE_STRING, &n, DBUS_TYPE_INVALID);
+        DBusMessage* r = dbus_connection_send_with_reply_and_block(c, m, 2000, &err);
+        dbus_message_unref(m);
+        DBusMessageIter it, dict;
+        if (r && dbus_message_iter_init(r, &it) && dbus_message_iter_get_arg_type(&it) == DBUS_TYPE_ARRAY) {
+            for (dbus_message_iter_recurse(&it, &dict); dbus_message_iter_get_arg_type(&dict) == DBUS_TYPE_DICT_ENTRY;
+                 dbus_message_iter_next(&dict)) {
+                DBusMessageIter entry, var;
+                dbus_message_iter_recurse(&dict, &entry);
+                const char* key;
+                dbus_message_iter_get_basic(&entry, &key);
+                dbus_message_iter_next(&entry);
+                dbus_message_iter_recurse(&entry, &var);
+                if (!strcmp(key, "MatchRules") && dbus_message_iter_get_arg_type(&var) == DBUS_TYPE_UINT32) {
+                    dbus_uint32_t v;
+                    dbus_message_iter_get_basic(&var, &v);
+                    rules = (int)v;
+                }
+            }
+        }
+        if (r) dbus_message_unref(r);
+    }
+    dbus_error_free(&err);
+    if (c) {
+        dbus_connection_close(c);
+        dbus_connection_unref(c);
+    }
+    return rules;
+}
+
+TEST_F(PortalTest, EachDialogRemovesItsAnswerSubscription)
+{
+    portal->reply.uris = {"file:///tmp/a"};
+    adt::LongString path;
+    ASSERT_EQ(NFD_OpenDialog("", "/tmp", nullptr, nullptr, 0, path, nullptr, 0), NFD_OKAY) << NFD_GetError();
+    std::string client;
+    {
+        std::lock_guard<std::mutex> g(portal->lock);
+        client = portal->client;
+    }
+    int after1 = matchRules(client);
+    if (after1 < 0) GTEST_SKIP() << "the bus keeps no statistics";
+    ASSERT_EQ(NFD_OpenDialog("", "/tmp", nullptr, nullptr, 0, path, nullptr, 0), NFD_OKAY) << NFD_GetError();
+    ASSERT_EQ(NFD_OpenDialog("", "/tmp", nullptr, nullptr, 0, path, nullptr, 0), NFD_OKAY) << NFD_GetError();
+    EXPECT_EQ(matchRules(client), after1) << "no answer rule is left behind";
 }
 
 } // namespace

@@ -108,6 +108,8 @@ void show_step(void*) {
       if (tipStyle) tipWindow->style(tipStyle);
       tipWindow->html = tipIsHtml;
       tipWindow->text = tip;
+      // A plain tip is also the window's label.
+      tipWindow->copy_label(tipIsHtml ? nullptr : tip.c_str());
       tipWindow->set_calc_size();
       int wx, wy;
       if (userPosition) {
