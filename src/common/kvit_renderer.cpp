@@ -748,6 +748,17 @@ template<class F> struct Bounded {
     int calculate(int x, int y, int d) const { return limitDistance(f.calculate(x, y, d)); }
 };
 
+// AGG squares the coordinates in int; far points would overflow it.
+struct BoundedRadial {
+    int calculate(int x, int y, int) const
+    {
+        long long sum = (long long)x * x + (long long)y * y;
+        if (sum < (1LL << 31))
+            return (int)agg::fast_sqrt((unsigned)sum);
+        return limitDistance((long long)std::sqrt((double)sum));
+    }
+};
+
 struct BoundedXY {
     int calculate(int x, int y, int d) const
     {
@@ -851,7 +862,7 @@ void Internal::StyleHandler::generate_span(agg::rgba8* span, int x, int y, unsig
         break;
     }
     case 1: {
-        Bounded<agg::gradient_radial> f;
+        BoundedRadial f;
         generateGradient(span, x, y, len, f, 0, 64, ramp, t);
         break;
     }

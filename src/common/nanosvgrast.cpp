@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace nano___ {
@@ -95,6 +96,9 @@ struct NSVGrasterizer {
     float tx, ty; // shift of the current call, to tell which pieces land on the target
     int* rowMin; // per row of the target, the columns drawn into so far
     int* rowMax;
+
+    NSVGscanEdge** sortBuffer;
+    int csortBuffer;
 };
 
 NSVGrasterizer* nsvgCreateRasterizer()
@@ -121,6 +125,7 @@ void nsvgDeleteRasterizer(NSVGrasterizer* r)
     std::free(r->points);
     std::free(r->points2);
     std::free(r->scanline);
+    std::free(r->sortBuffer);
     std::free(r);
 }
 
@@ -1023,6 +1028,118 @@ void nsvg__scanlineSolid(unsigned char* dst, int count, unsigned char* cover, in
     }
 }
 
+// The active list back in x order, equal x keeping their order (what passes
+// of neighbour swaps give). Lists crossing heavily are sorted in one go: the
+// swapping passes would cost the square of their length.
+NSVGscanEdge* nsvg__sortActive(NSVGrasterizer* r, NSVGscanEdge* active)
+{
+    int n = 0;
+    bool sorted = true;
+    for (NSVGscanEdge* e = active; e; e = e->next) {
+        ++n;
+        if (e->next && e->x > e->next->x)
+            sorted = false;
+    }
+    if (sorted)
+        return active;
+    if (!grow(r->sortBuffer, r->csortBuffer, n, kMaxEdges)) {
+        // Without memory for the buffer, the passes of swaps still sort.
+        for (;;) {
+            bool changed = false;
+            NSVGscanEdge** step = &active;
+            while (*step && (*step)->next) {
+                if ((*step)->x > (*step)->next->x) {
+                    NSVGscanEdge* t = *step;
+                    NSVGscanEdge* u = t->next;
+                    *step = u;
+                    t->next = u->next;
+                    u->next = t;
+                    changed = true;
+                }
+                step = &(*step)->next;
+            }
+            if (!changed)
+                return active;
+        }
+    }
+    int i = 0;
+    for (NSVGscanEdge* e = active; e; e = e->next)
+        r->sortBuffer[i++] = e;
+    std::stable_sort(r->sortBuffer, r->sortBuffer + n, [](const NSVGscanEdge* a, const NSVGscanEdge* b) { return a->x < b->x; });
+    for (i = 0; i + 1 < n; ++i)
+        r->sortBuffer[i]->next = r->sortBuffer[i + 1];
+    r->sortBuffer[n - 1]->next = nullptr;
+    return r->sortBuffer[0];
+}
+
+// Inserts the edges that start at this sub-scanline, giving exactly the list
+// that inserting them one by one gives (each new edge goes before the first
+// edge of equal or greater x, but never before the list's first edge unless
+// its x is smaller), without walking the list once per edge. Many edges
+// starting together (round caps of wide strokes) would otherwise cost the
+// square of their number.
+NSVGscanEdge* nsvg__insertActiveBatch(NSVGrasterizer* r, NSVGscanEdge* active, int& e, float scany)
+{
+    struct Group {
+        NSVGscanEdge* front = nullptr;
+        NSVGscanEdge* tail = nullptr;
+    };
+    std::map<int, Group> groups;
+    for (NSVGscanEdge* z = active; z;) {
+        NSVGscanEdge* next = z->next;
+        Group& g = groups[z->x];
+        z->next = nullptr;
+        if (g.tail)
+            g.tail->next = z;
+        else
+            g.front = z;
+        g.tail = z;
+        z = next;
+    }
+    bool hasHead = active != nullptr;
+    int headX = hasHead ? active->x : 0;
+    while (e < r->nedges && r->edges[e].y0 <= scany) {
+        NSVGrasterEdge* edge = &r->edges[e];
+        if (edge->y1 > scany) {
+            NSVGscanEdge* z = nsvg__addActive(r, edge, scany);
+            if (!z)
+                break;
+            Group& g = groups[z->x];
+            if (hasHead && z->x == headX) {
+                // Right after the list's first edge, which leads this group.
+                z->next = g.front->next;
+                g.front->next = z;
+                if (g.tail == g.front)
+                    g.tail = z;
+            } else {
+                z->next = g.front;
+                g.front = z;
+                if (!g.tail)
+                    g.tail = z;
+                if (!hasHead || z->x < headX) {
+                    hasHead = true;
+                    headX = z->x;
+                }
+            }
+        }
+        e++;
+    }
+    NSVGscanEdge* head = nullptr;
+    NSVGscanEdge* last = nullptr;
+    for (auto& [x, g] : groups) {
+        if (!g.front)
+            continue;
+        if (last)
+            last->next = g.front;
+        else
+            head = g.front;
+        last = g.tail;
+    }
+    if (last)
+        last->next = nullptr;
+    return head;
+}
+
 void nsvg__rasterizeSortedEdges(NSVGrasterizer* r, float tx, float ty, float scale, NSVGcachedPaint* cache,
     char fillRule)
 {
@@ -1056,25 +1173,13 @@ void nsvg__rasterizeSortedEdges(NSVGrasterizer* r, float tx, float ty, float sca
                 }
             }
 
-            for (;;) {
-                int changed = 0;
-                step = &active;
-                while (*step && (*step)->next) {
-                    if ((*step)->x > (*step)->next->x) {
-                        NSVGscanEdge* t = *step;
-                        NSVGscanEdge* u = t->next;
-                        NSVGscanEdge* next = u->next;
-                        *step = u;
-                        u->next = t;
-                        t->next = next;
-                        changed = 1;
-                    }
-                    step = &(*step)->next;
-                }
-                if (!changed)
-                    break;
-            }
+            active = nsvg__sortActive(r, active);
 
+            int starting = 0;
+            while (e + starting < r->nedges && r->edges[e + starting].y0 <= scany && starting <= 32)
+                ++starting;
+            if (starting > 32)
+                active = nsvg__insertActiveBatch(r, active, e, scany);
             while (e < r->nedges && r->edges[e].y0 <= scany) {
                 NSVGrasterEdge* edge = &r->edges[e];
                 if (edge->y1 > scany) {
@@ -1260,6 +1365,11 @@ void nsvg__initPaint(NSVGcachedPaint* cache, NSVGpaint* paint, float opacity, co
     }
 }
 
+bool nsvg__cmpEdge(const NSVGrasterEdge& a, const NSVGrasterEdge& b)
+{
+    return a.y0 < b.y0;
+}
+
 void prepareEdges(NSVGrasterizer* r, float tx, float ty)
 {
     for (int i = 0; i < r->nedges; i++) {
@@ -1269,8 +1379,7 @@ void prepareEdges(NSVGrasterizer* r, float tx, float ty)
         e->x1 = tx + e->x1;
         e->y1 = (ty + e->y1) * NSVG__SUBSAMPLES;
     }
-    std::sort(r->edges, r->edges + r->nedges,
-        [](const NSVGrasterEdge& a, const NSVGrasterEdge& b) { return a.y0 < b.y0; });
+    std::sort(r->edges, r->edges + r->nedges, nsvg__cmpEdge);
 }
 
 } // namespace

@@ -336,6 +336,7 @@ TEST(KvitRenderer, HostileNumbersFinish)
         "{ styles: { s: 0x000000FF }, paths: { p: [ [0, 0], [64, 64, -900, 5, 5, 900], [0, 64] ] }, shapes: [ { style: s, paths: [\"p\"], transformers: [ [\"perspective\", 0, 0, 0, 0, 0, 0, 0, 0, 0], [\"stroke\", 255, \"round\", \"round\", 255] ] } ] }",
         "{ styles: { g: { type: \"conic\", transform: [0, 0, 0, 0, 1e308, 1e308], stop_colors: [ [1, 1e300], [2, -5], [3, 1e999] ] } }, paths: { p: [ [0, 0], [64, 0], [64, 64] ] }, shapes: [ { style: g, paths: [\"p\"], transformers: [ [\"perspective\", 1, 0, 1e-300, 0, 1, 1e300, 0, 0, 1] ] } ] }",
         "{ styles: { g: { type: \"xy\", transform: [1e-300, 0, 0, 1e-300, 0, 0], stop_colors: [ [1, 0], [0xFFFFFFFF, 255] ] } }, paths: { p: [ [0, 0], [64, 0], [64, 64] ] }, shapes: [ { style: g, paths: [\"p\"] } ] }",
+        "{ styles: { g: { type: \"circular\", transform: [1e-9, 0, 0, 1e-9, 0, 0], stop_colors: [ [1, 0], [0xFFFFFFFF, 255] ] } }, paths: { p: [ [0, 0], [64, 0], [64, 64] ] }, shapes: [ { style: g, paths: [\"p\"] } ] }",
         "{ styles: { s: 1e999, t: -1e999, u: 0x1FFFFFFFFFFFFFFFFFFFF }, paths: { p: [ [1e999] ] }, shapes: [ { style: s, hinting: 1e999 } ] }",
     };
     for (const char* t : texts) {
