@@ -17,6 +17,10 @@ void noTemplate(int, double, int) {}
 void noReplicate(double, const unsigned char*, unsigned) {}
 void noRefresh(double) {}
 void noRefreshAll() {}
+bool noShift()
+{
+    return false;
+}
 adt::LongString ownExecutable()
 {
     adt::LongString path;
@@ -34,6 +38,7 @@ void (*refreshNode)(double) = noRefresh;
 void (*refreshAllNodes)() = noRefreshAll;
 std::unique_ptr<TlsConnection> (*startTls)(adt::Socket&, const adt::LongString&) = startOpenSslTls;
 adt::LongString (*executablePath)() = ownExecutable;
+bool (*isShiftKey)() = noShift;
 
 void resetAll()
 {
@@ -45,6 +50,7 @@ void resetAll()
     refreshAllNodes = noRefreshAll;
     startTls = startOpenSslTls;
     executablePath = ownExecutable;
+    isShiftKey = noShift;
 }
 
 } // namespace net::hooks

@@ -48,6 +48,8 @@ extern std::unique_ptr<TlsConnection> (*startTls)(adt::Socket& socket, const adt
 // The running executable's full path; its folder holds "cert" and is what a self-update
 // replaces. Default: the process's own executable.
 extern adt::LongString (*executablePath)();
+// Whether a Shift key is held (the toolkit). Default: false.
+extern bool (*isShiftKey)();
 
 // Restores every default (tests).
 void resetAll();
