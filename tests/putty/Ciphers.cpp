@@ -119,7 +119,7 @@ TEST(PuttyBlowfish, ModesMatchOpensslAndSplit)
 TEST(PuttyBlowfish, SaltedExpansionWithoutSaltIsStandard)
 {
     Bytes key = randomBytes(16, 7);
-    BlowfishContext *a = blowfish_make_context(), *b = blowfish_make_context();
+    blowfish_context *a = blowfish_make_context(), *b = blowfish_make_context();
     blowfish_initkey(a);
     blowfish_expandkey(a, key.data(), 16, nullptr, 0);
     blowfish_initkey(b);
