@@ -56,10 +56,13 @@ function(velt_tests dir)
     set(exe test_${prefix}_${name})
     add_executable(${exe} ${src})
     target_link_libraries(${exe} PRIVATE ${T_LIBS} velt_test_support GTest::gtest GTest::gmock)
+    # Where the checkout and the build tree are, for fixtures and built files.
+    target_compile_definitions(${exe} PRIVATE
+      VELT_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VELT_TEST_BINARY_DIR="${PROJECT_BINARY_DIR}")
     gtest_discover_tests(${exe}
       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${dir}
       DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "VELT_SOURCE_DIR=${PROJECT_SOURCE_DIR};VELT_BINARY_DIR=${PROJECT_BINARY_DIR}" ${T_PROPERTIES})
+      PROPERTIES ENVIRONMENT "VELT_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${T_PROPERTIES})
   endforeach()
   # A test folder may hold extra.cmake to add libraries or properties to its
   # executables (their names are test_<dir with _>_<file name>).

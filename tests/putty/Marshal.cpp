@@ -108,6 +108,10 @@ TEST(PuttyStrbuf, CapacityAndGrowth)
 
     strbuf_shrink_to(sb, 3);
     EXPECT_EQ(str(sb), "xxx");
+    // An empty piece may arrive as a null pointer; it adds nothing.
+    put_data(sb, nullptr, 0);
+    put_datapl(sb, make_ptrlen(nullptr, 0));
+    EXPECT_EQ(str(sb), "xxx");
     strbuf_clear(sb);
     EXPECT_EQ(sb->len, 0u);
     EXPECT_EQ(sb->s[0], '\0');

@@ -359,6 +359,32 @@ TEST(Montgomery, FourWordFieldOperations)
     monty_free(mc);
 }
 
+TEST(Montgomery, ProductsOfRsaSizes)
+{
+    // 16 and 32 words (RSA-1024 primes and RSA-2048 moduli) have their own
+    // product code.
+    std::mt19937_64 rng(6);
+    for (size_t nw : {16, 32}) {
+        for (int it = 0; it < 6; it++) {
+            Mp m = randomMp(rng, nw, 64 * nw);
+            m->w[0] |= 1;
+            if (it == 0)
+                for (size_t i = 0; i < nw; i++)
+                    m->w[i] = ~(BignumInt)0;
+            monty_context *mc = monty_new(m.get());
+            Mp a0 = randomMp(rng, nw, 64 * nw), b0 = randomMp(rng, nw, 64 * nw);
+            Mp a(mp_mod(a0.get(), m.get())), b(mp_mod(b0.get(), m.get()));
+            if (it == 1)
+                mp_sub_integer_into(a.get(), m.get(), 1);
+            Mp prod(monty_mul(mc, a.get(), b.get()));
+            Mp plain(monty_mul(mc, prod.get(), mc->r_powers[1]));
+            Mp ref(mp_modmul(a.get(), b.get(), m.get()));
+            EXPECT_TRUE(mp_cmp_eq(plain.get(), ref.get())) << nw;
+            monty_free(mc);
+        }
+    }
+}
+
 TEST(Montgomery, SquareRoots)
 {
     Mp p(mp_from_integer(13)), z(mp_from_integer(2));

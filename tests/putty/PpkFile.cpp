@@ -18,7 +18,7 @@ using cryptotest::pl;
 
 namespace {
 
-struct PpkSpec {
+struct PpkFields {
     int version = 2;
     std::string alg = "ssh-ed25519";
     bool encrypt = false;
@@ -60,7 +60,7 @@ void putStr(Bytes &out, const Bytes &s)
 }
 
 // The text of a key file holding the given blobs.
-std::string writePpk(const PpkSpec &s, const Bytes &pub, Bytes priv)
+std::string writePpk(const PpkFields &s, const Bytes &pub, Bytes priv)
 {
     std::string eol = s.eol, enc = s.encrypt ? "aes256-cbc" : "none";
     Bytes P = bytes(s.passphrase);
@@ -186,7 +186,7 @@ protected:
         key.reset(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"));
         blobs = eddsaBlobs(key.get(), "ssh-ed25519");
     }
-    std::string file(const PpkSpec &s) { return writePpk(s, blobs.pub, blobs.priv); }
+    std::string file(const PpkFields &s) { return writePpk(s, blobs.pub, blobs.priv); }
 
     Pkey key;
     Blobs blobs;
@@ -206,7 +206,7 @@ TEST_F(Ppk, VersionsAndEncryptionLoad)
         {2, true, "secret", false}, {3, true, "secret", false}, {2, true, "", false},
     };
     for (auto &c : cases) {
-        PpkSpec s;
+        PpkFields s;
         s.version = c.version;
         s.encrypt = c.encrypt;
         s.passphrase = c.pass;
@@ -231,7 +231,7 @@ TEST_F(Ppk, VersionsAndEncryptionLoad)
 
 TEST_F(Ppk, AuthenticationFailures)
 {
-    PpkSpec s;
+    PpkFields s;
     std::string text = file(s);
     size_t at = text.find("Private-MAC: ") + 13;
     std::string changed = text;
@@ -262,14 +262,14 @@ TEST_F(Ppk, AuthenticationFailures)
 
 TEST_F(Ppk, MalformedFiles)
 {
-    PpkSpec v2, v3e, v1h;
+    PpkFields v2, v3e, v1h;
     v3e.version = 3;
     v3e.encrypt = true;
     v3e.passphrase = "pw";
     v1h.version = 1;
     v1h.privateHash = true;
     std::string f2 = file(v2), f3 = file(v3e);
-    PpkSpec v2h = v2;
+    PpkFields v2h = v2;
     v2h.privateHash = true;
 
     struct {
@@ -312,7 +312,7 @@ TEST_F(Ppk, MalformedFiles)
     // derivation lines at all.
     auto r1 = load(writePpk(v1h, blobs.pub, blobs.priv));
     EXPECT_TRUE(r1->key);
-    PpkSpec v3 = v2;
+    PpkFields v3 = v2;
     v3.version = 3;
     std::string f3n = file(v3);
     EXPECT_EQ(f3n.find("Key-Derivation"), std::string::npos);
@@ -321,7 +321,7 @@ TEST_F(Ppk, MalformedFiles)
 
 TEST_F(Ppk, BlobLinesAndLineEndings)
 {
-    PpkSpec s;
+    PpkFields s;
     std::string lf = file(s);
     s.eol = "\r\n";
     std::string crlf = file(s);
@@ -347,7 +347,7 @@ TEST_F(Ppk, BlobLinesAndLineEndings)
     EXPECT_EQ(load(replace(lf, privline, privline.substr(0, 6)))->error, "file format error");
 
     // A 40-byte encrypted blob is refused before any MAC.
-    PpkSpec e;
+    PpkFields e;
     e.encrypt = true;
     Bytes forty(40, 1);
     std::string enc = writePpk(e, blobs.pub, forty);
@@ -359,7 +359,7 @@ TEST_F(Ppk, BlobLinesAndLineEndings)
 
 TEST_F(Ppk, KeysTheAlgorithmRefuses)
 {
-    PpkSpec s;
+    PpkFields s;
     Bytes offcurve = blobs.pub;
     std::fill(offcurve.end() - 32, offcurve.end(), 0xff);
     auto r = load(writePpk(s, offcurve, blobs.priv));

@@ -329,6 +329,111 @@ static void monty_sub4_asm(BignumInt *r, const BignumInt *x, const BignumInt *y,
                      : "rax", "rsi", "rdi", "r8", "r9", "r10", "r11", "r12", "r13", "r14", "r15", "cc", "memory");
 }
 
+// Montgomery rows for the RSA sizes (16 and 32 words) with the same two
+// carry chains, the work area in memory: one multiply-accumulate pass and
+// one reduce-and-shift pass per word of x.
+#define MONTY_STR2(a) #a
+#define MONTY_STR(a) MONTY_STR2(a)
+#define MONTY_MUL_STEP(J)                                                                          \
+    "mulx (" MONTY_STR(J) ")*8(%[y]), %%r8, %%r9\n\t"                                              \
+    "mov (" MONTY_STR(J) ")*8(%[t]), %%r10\n\t"                                                    \
+    "adcx %%r8, %%r10\n\t"                                                                         \
+    "adox %%r11, %%r10\n\t"                                                                        \
+    "mov %%r10, (" MONTY_STR(J) ")*8(%[t])\n\t"                                                    \
+    "mov %%r9, %%r11\n\t"
+#define MONTY_RED_STEP(J)                                                                          \
+    "mulx (" MONTY_STR(J) ")*8(%[n]), %%r8, %%r9\n\t"                                              \
+    "mov (" MONTY_STR(J) ")*8(%[t]), %%r10\n\t"                                                    \
+    "adcx %%r8, %%r10\n\t"                                                                         \
+    "adox %%r11, %%r10\n\t"                                                                        \
+    "mov %%r10, (" MONTY_STR(J) "-1)*8(%[t])\n\t"                                                  \
+    "mov %%r9, %%r11\n\t"
+#define MONTY_REP15(M, B)                                                                          \
+    M(B + 1) M(B + 2) M(B + 3) M(B + 4) M(B + 5) M(B + 6) M(B + 7) M(B + 8) M(B + 9) M(B + 10)     \
+        M(B + 11) M(B + 12) M(B + 13) M(B + 14) M(B + 15)
+#define MONTY_REP16(M, B) M(B + 0) MONTY_REP15(M, B)
+
+#define MONTY_ROW(N, MULSTEPS, REDSTEPS)                                                           \
+    "xor %%eax, %%eax\n\t"                                                                         \
+    "xor %%r11d, %%r11d\n\t" MULSTEPS "mov (" MONTY_STR(N) ")*8(%[t]), %%r10\n\t"                  \
+    "adcx %%rax, %%r10\n\t"                                                                        \
+    "adox %%r11, %%r10\n\t"                                                                        \
+    "mov %%r10, (" MONTY_STR(N) ")*8(%[t])\n\t"                                                    \
+    "mov (" MONTY_STR(N) "+1)*8(%[t]), %%r10\n\t"                                                  \
+    "adcx %%rax, %%r10\n\t"                                                                        \
+    "adox %%rax, %%r10\n\t"                                                                        \
+    "mov %%r10, (" MONTY_STR(N) "+1)*8(%[t])\n\t"                                                  \
+    "mov 0(%[t]), %%rdx\n\t"                                                                       \
+    "imul %[ninv], %%rdx\n\t"                                                                      \
+    "xor %%eax, %%eax\n\t"                                                                         \
+    "xor %%r11d, %%r11d\n\t"                                                                       \
+    "mulx 0(%[n]), %%r8, %%r9\n\t"                                                                 \
+    "mov 0(%[t]), %%r10\n\t"                                                                       \
+    "adcx %%r8, %%r10\n\t"                                                                         \
+    "adox %%r11, %%r10\n\t"                                                                        \
+    "mov %%r9, %%r11\n\t" REDSTEPS "mov (" MONTY_STR(N) ")*8(%[t]), %%r10\n\t"                     \
+    "adcx %%rax, %%r10\n\t"                                                                        \
+    "adox %%r11, %%r10\n\t"                                                                        \
+    "mov %%r10, (" MONTY_STR(N) "-1)*8(%[t])\n\t"                                                  \
+    "mov (" MONTY_STR(N) "+1)*8(%[t]), %%r10\n\t"                                                  \
+    "adcx %%rax, %%r10\n\t"                                                                        \
+    "adox %%rax, %%r10\n\t"                                                                        \
+    "mov %%r10, (" MONTY_STR(N) ")*8(%[t])\n\t"                                                    \
+    "movq $0, (" MONTY_STR(N) "+1)*8(%[t])\n\t"
+
+static void monty_rows16_adx(BignumInt *t, const BignumInt *x, const BignumInt *y, const BignumInt *n,
+                             BignumInt ninv)
+{
+    for (size_t i = 0; i < 16; i++) {
+        BignumInt xi = x[i];
+        __asm__ volatile("mov %[xi], %%rdx\n\t" MONTY_ROW(16, MONTY_REP16(MONTY_MUL_STEP, 0),
+                                                           MONTY_REP15(MONTY_RED_STEP, 0))
+                         :
+                         : [t] "r"(t), [y] "r"(y), [n] "r"(n), [xi] "r"(xi), [ninv] "r"(ninv)
+                         : "rax", "rdx", "r8", "r9", "r10", "r11", "cc", "memory");
+    }
+}
+
+static void monty_rows32_adx(BignumInt *t, const BignumInt *x, const BignumInt *y, const BignumInt *n,
+                             BignumInt ninv)
+{
+    for (size_t i = 0; i < 32; i++) {
+        BignumInt xi = x[i];
+        __asm__ volatile("mov %[xi], %%rdx\n\t" MONTY_ROW(
+                             32, MONTY_REP16(MONTY_MUL_STEP, 0) MONTY_REP16(MONTY_MUL_STEP, 16),
+                             MONTY_REP15(MONTY_RED_STEP, 0) MONTY_REP16(MONTY_RED_STEP, 16))
+                         :
+                         : [t] "r"(t), [y] "r"(y), [n] "r"(n), [xi] "r"(xi), [ninv] "r"(ninv)
+                         : "rax", "rdx", "r8", "r9", "r10", "r11", "cc", "memory");
+    }
+}
+
+// The rows above, then the final masked subtraction.
+template <size_t N>
+static void monty_mul_rows_adx(monty_context *mc, BignumInt *out, const BignumInt *x, const BignumInt *y)
+{
+    BignumInt t[N + 2];
+    for (size_t j = 0; j < N + 2; j++)
+        t[j] = 0;
+    const BignumInt *n = mc->modulus->w;
+    if (N == 16)
+        monty_rows16_adx(t, x, y, n, mc->neg_inverse_mod_r->w[0]);
+    else
+        monty_rows32_adx(t, x, y, n, mc->neg_inverse_mod_r->w[0]);
+    BignumInt borrow = 0;
+    for (size_t j = 0; j < N; j++) {
+        unsigned __int128 d = (unsigned __int128)t[j] - n[j] - borrow;
+        borrow = (BignumInt)(d >> 64) & 1;
+        out[j] = (BignumInt)d;
+    }
+    BignumInt keep_t = 0 - (BignumInt)((borrow > t[N]) & 1);
+    for (size_t j = 0; j < N; j++)
+        out[j] ^= (out[j] ^ t[j]) & keep_t;
+    volatile BignumInt *clear = t;
+    for (size_t j = 0; j < N + 2; j++)
+        clear[j] = 0;
+}
+
 static bool cpu_has_mulx_adx(void)
 {
     static int known = -1;
@@ -372,8 +477,16 @@ void monty_mul_into(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
         case 9:
             return monty_mul_fixed<9>(mc, r->w, x->w, y->w);
         case 16:
+#ifdef HAVE_MONTY4_ADX
+            if (cpu_has_mulx_adx())
+                return monty_mul_rows_adx<16>(mc, r->w, x->w, y->w);
+#endif
             return monty_mul_fixed<16>(mc, r->w, x->w, y->w);
         case 32:
+#ifdef HAVE_MONTY4_ADX
+            if (cpu_has_mulx_adx())
+                return monty_mul_rows_adx<32>(mc, r->w, x->w, y->w);
+#endif
             return monty_mul_fixed<32>(mc, r->w, x->w, y->w);
         default:
             break;
@@ -670,12 +783,22 @@ mp_int *mp_modpow(mp_int *base, mp_int *exponent, mp_int *modulus)
     assert(modulus->nw > 0);
     assert(modulus->w[0] & 1);
 
-    monty_context *mc = monty_new(modulus);
+    // Work in as few words as the modulus needs (wire integers carry a sign
+    // byte that may add a word); the result has the modulus's own size.
+    size_t words = (mp_get_nbits(modulus) + BIGNUM_INT_BITS - 1) / BIGNUM_INT_BITS;
+    mp_int *fit = mp_make_sized(words ? words : 1);
+    mp_copy_into(fit, modulus);
+
+    monty_context *mc = monty_new(fit);
     mp_int *m_base = monty_import(mc, base);
     mp_int *m_out = monty_pow(mc, m_base, exponent);
-    mp_int *out = monty_export(mc, m_out);
+    mp_int *reduced = monty_export(mc, m_out);
+    mp_int *out = mp_make_sized(modulus->nw);
+    mp_copy_into(out, reduced);
     mp_free(m_base);
     mp_free(m_out);
+    mp_free(reduced);
+    mp_free(fit);
     monty_free(mc);
     return out;
 }

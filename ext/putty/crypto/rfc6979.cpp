@@ -38,9 +38,21 @@ static void put_octets_of(RFC6979 *s, BinarySink *bs, mp_int *v)
         BinarySink_put_byte(bs, mp_get_byte(v, i));
 }
 
-static void int2octets(RFC6979 *s, BinarySink *bs, mp_int *v)
+// v mod q. A value of at most qbits bits is below 2q, so one masked
+// subtraction does; only wider ones need a division.
+static mp_int *reduce_mod_q(RFC6979 *s, mp_int *v, bool below_2q)
 {
-    mp_int *reduced = mp_mod(v, s->q);
+    if (!below_2q && mp_max_bits(v) > s->qbits)
+        return mp_mod(v, s->q);
+    mp_int *r = mp_make_sized(s->q->nw);
+    mp_copy_into(r, v);
+    mp_cond_sub_into(r, r, s->q, mp_cmp_hs(r, s->q));
+    return r;
+}
+
+static void int2octets(RFC6979 *s, BinarySink *bs, mp_int *v, bool below_2q)
+{
+    mp_int *reduced = reduce_mod_q(s, v, below_2q);
     put_octets_of(s, bs, reduced);
     mp_free(reduced);
 }
@@ -48,7 +60,7 @@ static void int2octets(RFC6979 *s, BinarySink *bs, mp_int *v)
 static void bits2octets(RFC6979 *s, BinarySink *bs, ptrlen h)
 {
     mp_int *z = bits2int(s, h);
-    int2octets(s, bs, z);
+    int2octets(s, bs, z, true);
     mp_free(z);
 }
 
@@ -100,7 +112,7 @@ static void rfc6979_setup(RFC6979 *s, ptrlen message, unsigned char *K)
     ssh_hash_final(h, h1);
 
     strbuf *xoct = strbuf_new_nm(), *h1oct = strbuf_new_nm();
-    int2octets(s, BinarySink_UPCAST(xoct), s->x);
+    int2octets(s, BinarySink_UPCAST(xoct), s->x, false);
     bits2octets(s, BinarySink_UPCAST(h1oct), make_ptrlen(h1, s->hlen));
 
     memset(s->V, 1, s->hlen);

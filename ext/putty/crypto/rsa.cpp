@@ -50,11 +50,24 @@ static rsa_cache *rsa_get_cache(rsa_key *key)
     return key->cache;
 }
 
+// A context over x in as few words as its value needs: wire integers carry
+// a sign byte, which would otherwise cost a whole extra word in every product
+// (and miss the product code made for the usual key sizes).
+static monty_context *monty_new_fitted(mp_int *x)
+{
+    size_t words = (mp_get_nbits(x) + BIGNUM_INT_BITS - 1) / BIGNUM_INT_BITS;
+    mp_int *fit = mp_make_sized(words ? words : 1);
+    mp_copy_into(fit, x);
+    monty_context *mc = monty_new(fit);
+    mp_free(fit);
+    return mc;
+}
+
 static monty_context *rsa_public_context(rsa_key *key)
 {
     rsa_cache *c = rsa_get_cache(key);
     if (!c->mc_n)
-        c->mc_n = monty_new(key->modulus);
+        c->mc_n = monty_new_fitted(key->modulus);
     return c->mc_n;
 }
 
@@ -62,17 +75,23 @@ static rsa_cache *rsa_private_cache(rsa_key *key)
 {
     rsa_cache *c = rsa_get_cache(key);
     if (!c->mc_p) {
-        c->mc_p = monty_new(key->p);
-        c->mc_q = monty_new(key->q);
+        c->mc_p = monty_new_fitted(key->p);
+        c->mc_q = monty_new_fitted(key->q);
         mp_int *pm1 = mp_copy(key->p);
         mp_sub_integer_into(pm1, pm1, 1);
         mp_int *qm1 = mp_copy(key->q);
         mp_sub_integer_into(qm1, qm1, 1);
-        c->dp = mp_mod(key->private_exponent, pm1);
-        c->dq = mp_mod(key->private_exponent, qm1);
+        // All below p or q, so they fit the contexts' widths.
+        c->dp = mp_make_sized(c->mc_p->rw);
+        c->dq = mp_make_sized(c->mc_q->rw);
+        mp_divmod_into(key->private_exponent, pm1, nullptr, c->dp);
+        mp_divmod_into(key->private_exponent, qm1, nullptr, c->dq);
         mp_free(pm1);
         mp_free(qm1);
-        c->iqmp_m = monty_mul(c->mc_p, key->iqmp, c->mc_p->r_powers[1]);
+        mp_int *iqmp = mp_make_sized(c->mc_p->rw);
+        mp_copy_into(iqmp, key->iqmp);
+        c->iqmp_m = monty_mul(c->mc_p, iqmp, c->mc_p->r_powers[1]);
+        mp_free(iqmp);
     }
     return c;
 }
@@ -399,7 +418,9 @@ static void rsa2_sign(ssh_key *key, ptrlen data, unsigned flags, BinarySink *bs)
     smemclr(bytes, nbytes);
     sfree(bytes);
 
-    mp_int *out = rsa->p->nw == rsa->q->nw && rsa->modulus->nw <= 2 * rsa->q->nw
+    // The cached form needs p and q of one word count and n within two of them.
+    rsa_cache *c = rsa_private_cache(rsa);
+    mp_int *out = c->mc_p->rw == c->mc_q->rw && in->nw <= 2 * c->mc_q->rw
                       ? crt_modpow_cached(rsa, in)
                       : crt_modpow(in, rsa->private_exponent, rsa->modulus, rsa->p, rsa->q, rsa->iqmp);
     mp_free(in);

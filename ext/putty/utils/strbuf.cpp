@@ -8,7 +8,9 @@ void strbuf_catfv_inner(strbuf *buf, const char *fmt, va_list ap);
 static void strbuf_BinarySink_write(BinarySink *bs, const void *data, size_t len)
 {
     strbuf *buf = BinarySink_DOWNCAST(bs, strbuf);
-    memcpy(strbuf_append(buf, len), data, len);
+    // An empty write may come with a null pointer (an empty ptrlen), which memcpy must not see.
+    if (len)
+        memcpy(strbuf_append(buf, len), data, len);
 }
 
 static void strbuf_BinarySink_writefmtv(BinarySink *bs, const char *fmt, va_list ap)

@@ -9,7 +9,6 @@
 #include "adt/adt_rcobject.h"
 #include "style_checkbox.h"
 
-enum CheckBoxState : int32_t { CheckBoxUnchecked = 0, CheckBoxChecked = 1, CheckBoxNull = 2 };
 
 class Fl_Velt_Check_Button : public Fl_Check_Button {
  public:

@@ -12,6 +12,7 @@
 #include "adt/adt_rcobject.h"
 #include "adt/adt_strings.h"
 #include "common/svg_params.h"
+#include "gui_image_size.h"
 #include "gui_render_hooks.h"
 #include "gui_std_img_cache.h"
 #include "gui_surface.h"
@@ -19,17 +20,6 @@
 class SvgIcon;
 
 namespace gui {
-
-// Image size classes: edges 16, 24, 32, 48, 64, 128 and 256.
-enum ImageSize {
-  IMAGE_SIZE_16 = 0,
-  IMAGE_SIZE_24 = 1,
-  IMAGE_SIZE_32 = 2,
-  IMAGE_SIZE_48 = 3,
-  IMAGE_SIZE_64 = 4,
-  IMAGE_SIZE_128 = 5,
-  IMAGE_SIZE_256 = 6
-};
 
 // The edge of a size class; any other value gives 16.
 int imageSizeEdge(int size);

@@ -29,7 +29,7 @@ void image(int id, int sizeClass, int x, int y, bool inactive, const ImageParame
 // Pixel size of an image size class, 0 outside 0..6.
 int imageSide(int sizeClass);
 
-// Replaceable renderers; null members use the plain vector defaults.
+// Replaceable renderers; null members use the cached decorations.
 struct Hooks {
   void (*radioButtonIcon)(int, int, int, bool, bool, Fl_Color, Fl_Color, Fl_Color) = nullptr;
   void (*checkBoxIcon)(int, int, int, int, bool, Fl_Color, Fl_Color, Fl_Color, Fl_Color, int) = nullptr;

@@ -3,10 +3,12 @@
 
 #include "style_radiobutton.h"
 
-namespace gui {
+#include <stdint.h>
 
-// 0 unchecked, 1 checked, 2 null.
-enum CheckBoxState { cbUnchecked = 0, cbChecked = 1, cbNull = 2 };
+// The state of a check box.
+enum CheckBoxState : int32_t { CheckBoxUnchecked = 0, CheckBoxChecked = 1, CheckBoxNull = 2 };
+
+namespace gui {
 
 class CheckboxStyle : public RadioButtonStyle {
  public:

@@ -9,6 +9,7 @@
 #include "gui_painter.h"
 #include "gui_system.h"
 #include "gui_utils.h"
+#include "gui_utils.h"
 
 namespace gui {
 

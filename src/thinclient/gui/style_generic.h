@@ -100,8 +100,8 @@ enum Corner { cornerTopLeft = 0, cornerTopRight = 1, cornerBottomLeft = 2, corne
 void drawBox(const SDL_Rect& rect, const BorderRadius& bordersRadius, Fl_Color color, Fl_Color edgeColor,
              DrawCorners drawCorners, DrawEdges drawEdges, unsigned char alpha, bool allowLargeRadius);
 
-// One filled and outlined quarter circle in a size x size box. The default
-// draws it with painter arcs; the decoration cache installs its own.
+// One filled and outlined quarter circle in a size x size box; the cached
+// corner images of the decorations unless a test installs its own.
 extern void (*drawRoundBoxCornerHook)(int x, int y, int size, Corner corner, Fl_Color color, Fl_Color edgeColor,
                                       unsigned char alpha);
 

@@ -124,7 +124,7 @@ void CheckboxStyle::drawBox(int x, int y, unsigned char state) const {
 
 void CheckboxStyle::drawCheckBox(int x, int y, CheckBoxState value, bool active, bool hovered, bool pressed) const {
   unsigned char state = (active ? STATE_ACTIVE : 0) | (hovered ? STATE_HOVER : 0) | (pressed ? STATE_PUSHED : 0) |
-                        (value == cbChecked ? STATE_CHECKED : 0) | (value == cbNull ? STATE_NULL : 0);
+                        (value == CheckBoxChecked ? STATE_CHECKED : 0) | (value == CheckBoxNull ? STATE_NULL : 0);
   drawBox(x, y, state);
 }
 

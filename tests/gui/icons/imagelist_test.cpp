@@ -111,8 +111,8 @@ TEST_F(ImageListTest, SizeChoiceAndScaling)
     RecordingPainter rec;
     {
         paint::PainterScope scope(&rec);
-        gui::draw_image(3511, gui::IMAGE_SIZE_32, 10, 20, false, nullptr);
-        gui::draw_image(3499, gui::IMAGE_SIZE_16, 10, 20, false, nullptr);
+        gui::draw_image(3511, gui::IMAGE_32, 10, 20, false, nullptr);
+        gui::draw_image(3499, gui::IMAGE_16, 10, 20, false, nullptr);
     }
     ASSERT_EQ(rec.calls.size(), 1u);
     EXPECT_EQ(rec.calls[0].str(), "image 14 24 0");
@@ -220,14 +220,14 @@ TEST_F(ImageListTest, ServerExchange)
 TEST_F(ImageListTest, RawContent)
 {
     adt::MemoryBuffer out;
-    gui::get_image_content(3541, gui::IMAGE_SIZE_16, out);
+    gui::get_image_content(3541, gui::IMAGE_16, out);
     EXPECT_EQ(std::string((const char*)out.Data(), 4), "<svg");
-    gui::get_image_content(3511, gui::IMAGE_SIZE_24, out);
+    gui::get_image_content(3511, gui::IMAGE_24, out);
     EXPECT_EQ(out.Size(), findIconDefById(3511)->icoSize);
-    gui::get_image_content(3511, gui::IMAGE_SIZE_32, out);
+    gui::get_image_content(3511, gui::IMAGE_32, out);
     EXPECT_EQ(out.Size(), findIconDefById(3511)->icoSize) << "the largest size below";
     out.Assign("keep", 4);
-    gui::get_image_content(99999, gui::IMAGE_SIZE_16, out);
+    gui::get_image_content(99999, gui::IMAGE_16, out);
     EXPECT_EQ(out.Size(), 4u);
 }
 

@@ -173,3 +173,31 @@ TEST_F(FramesTest, OverFramesDrawWhileRegisteredWithALivingHost)
 }
 
 } // namespace
+
+#include "gui_offset_group.h"
+
+namespace {
+
+TEST_F(FramesTest, OffsetGroupScrollsItsContentWithArrows)
+{
+    OffsetGroup g;
+    g.resize(0, 0, 300, 20);
+    Cell* wide = new Cell(500, 20);
+    g << wide;
+    g.relayout();
+    g.layout();
+    EXPECT_TRUE(g.leftButton->visible());
+    EXPECT_FALSE(g.leftButton->active());
+    EXPECT_TRUE(g.rightButton->active());
+    OffsetGroup::rightClick(g.rightButton, &g);
+    EXPECT_EQ(wide->x(), -150) << "half the client width";
+    OffsetGroup::rightClick(g.rightButton, &g);
+    EXPECT_EQ(wide->x() + wide->w(), 300 - 40) << "never past the content's right end";
+    wide->size(200, 20);
+    g.relayout();
+    g.layout();
+    EXPECT_FALSE(g.rightButton->visible());
+    EXPECT_EQ(wide->x(), 0) << "fitting content is aligned to the left edge";
+}
+
+} // namespace

@@ -252,7 +252,7 @@ TEST_F(StyleTest, CheckBoxStateReachesTheDecoration)
     };
     CheckboxStyle s;
     s.nullColor = 0x00FF0000;
-    s.drawCheckBox(0, 0, cbNull, true, false, false);
+    s.drawCheckBox(0, 0, CheckBoxNull, true, false, false);
     decor::hooks().checkBoxIcon = nullptr;
     EXPECT_EQ(seenState, 2);
     EXPECT_EQ(seenMixed, 0x00FF0000u);
