@@ -265,6 +265,18 @@ TEST_F(ClipboardX11, LosingTheClipboardForgetsWhatWasOffered)
     EXPECT_STREQ(text.c_str(), "theirs");
 }
 
+TEST_F(ClipboardX11, AClearFromBeforeTheLastCopyIsStale)
+{
+    globalClipboard.copy("first", 5);
+    ASSERT_TRUE(x11test::waitFor([&] { return peer->owner() != 0; }));
+    // Another client takes the clipboard and this one takes it back before its pump has
+    // seen the clear: the clear must not forget the second copy.
+    peer->own({});
+    globalClipboard.copy("second", 6);
+    EXPECT_EQ(peer->convert(peer->targets), "UTF8_STRING\n");
+    EXPECT_EQ(peer->convert(peer->atom("UTF8_STRING")), "second");
+}
+
 TEST(ClipboardX11Plain, TextTravelsAsStringWhenTheServerLacksUtf8)
 {
     x11test::PrivateDisplay display;

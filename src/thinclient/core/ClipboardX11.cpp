@@ -698,7 +698,9 @@ void Clipboard::listenerEventsTimeout(void*)
             onPropertyNotify(event.xproperty);
             break;
         case SelectionClear:
-            if (event.xselectionclear.selection == xaClipboard)
+            // A clear queued before this process took the clipboard again is stale: what it
+            // offers now must stay.
+            if (event.xselectionclear.selection == xaClipboard && XGetSelectionOwner(display, xaClipboard) != window)
                 onSelectionClear();
             break;
         case SelectionRequest:
