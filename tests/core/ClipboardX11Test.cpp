@@ -277,6 +277,20 @@ TEST_F(ClipboardX11, AClearFromBeforeTheLastCopyIsStale)
     EXPECT_EQ(peer->convert(peer->atom("UTF8_STRING")), "second");
 }
 
+TEST_F(ClipboardX11, ACopyDuringACheckKeepsItsOwnData)
+{
+    peerOwns({{peer->atom("UTF8_STRING"), "theirs"}});
+    unsigned formats = 0;
+    ASSERT_EQ(Clipboard::getAvailableFormats(formats), AsyncBool::Wait);
+    // The former owner has answered the request for the text, which is still on its way.
+    ASSERT_TRUE(x11test::waitFor([&] { return !peer->asked.empty() && peer->name(peer->asked.back()) == "UTF8_STRING"; },
+                                 [&] { peer->serve(); }));
+    globalClipboard.copy("mine", 4);
+    EXPECT_EQ(peer->convert(peer->atom("UTF8_STRING")), "mine");
+    EXPECT_EQ(Clipboard::getAvailableFormats(formats), AsyncBool::True);
+    EXPECT_EQ(formats, unsigned(Clipboard::Text));
+}
+
 TEST(ClipboardX11Plain, TextTravelsAsStringWhenTheServerLacksUtf8)
 {
     x11test::PrivateDisplay display;
