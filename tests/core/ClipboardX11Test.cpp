@@ -273,6 +273,7 @@ TEST_F(ClipboardX11, AClearFromBeforeTheLastCopyIsStale)
     // seen the clear: the clear must not forget the second copy.
     peer->own({});
     globalClipboard.copy("second", 6);
+    ASSERT_TRUE(x11test::waitFor([&] { return peer->owner() != peer->w; }));
     EXPECT_EQ(peer->convert(peer->targets), "UTF8_STRING\n");
     EXPECT_EQ(peer->convert(peer->atom("UTF8_STRING")), "second");
 }
@@ -286,6 +287,7 @@ TEST_F(ClipboardX11, ACopyDuringACheckKeepsItsOwnData)
     ASSERT_TRUE(x11test::waitFor([&] { return !peer->asked.empty() && peer->name(peer->asked.back()) == "UTF8_STRING"; },
                                  [&] { peer->serve(); }));
     globalClipboard.copy("mine", 4);
+    ASSERT_TRUE(x11test::waitFor([&] { return peer->owner() != peer->w; }));
     EXPECT_EQ(peer->convert(peer->atom("UTF8_STRING")), "mine");
     EXPECT_EQ(Clipboard::getAvailableFormats(formats), AsyncBool::True);
     EXPECT_EQ(formats, unsigned(Clipboard::Text));
