@@ -36,7 +36,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     r.div(b).toString(text);
     r = a;
     r.round(b).toString(text);
-    a.equals(b);
+    if (a.equals(b) != b.equals(a))
+        abort();
     a.equals(b.toDouble());
+
+    // Exact results undo: (a + b) - b and (a * b) / b give a back.
+    auto exact = [](const adt::Decimal& d) {
+        return (d.context.status & (DEC_Inexact | DEC_Rounded | DEC_Overflow | DEC_Underflow | DEC_Subnormal |
+                                    DEC_Clamped)) == 0;
+    };
+    if (a.isFinite() && b.isFinite()) {
+        adt::Decimal sum(a);
+        sum.add(b);
+        adt::Decimal back(sum);
+        back.sub(b);
+        if (exact(sum) && exact(back) && !back.equals(a))
+            abort();
+        adt::Decimal product(a);
+        product.mul(b);
+        adt::Decimal quotient(product);
+        quotient.div(b);
+        if (!b.isZero() && exact(product) && exact(quotient) && !quotient.equals(a))
+            abort();
+    }
     return 0;
 }
