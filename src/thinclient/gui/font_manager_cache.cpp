@@ -8,7 +8,9 @@
 
 #include "adt/adt_assert.h"
 #include "font_manager.h"
+#include "gui_html_render.h"
 #include "gui_system.h"
+#include "gui_widget_services.h"
 #include "gui_text.h"
 
 FontCache fontCache;
@@ -421,6 +423,7 @@ void startFontSystem(const char* rootPath) {
   }
   int number = get_font(SYSTEM_FONT_NAME, FL_NORMAL_SIZE, (uint8_t)0);
   installHooks();
+  installMarkupServices();
   sdl_currentFont = fontCache.getFont(number);
   sdl_currentFont_atCharSize = false;
   if (fl_graphics_driver) fl_graphics_driver->record_font(number, FL_NORMAL_SIZE);
@@ -428,6 +431,7 @@ void startFontSystem(const char* rootPath) {
 
 void resetFontSystem() {
   resetFontHooks();
+  resetWidgetServices();
   hooksInstalled = false;
   registryStarted = false;
   fontCache.reset();

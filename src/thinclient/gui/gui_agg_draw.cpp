@@ -6,6 +6,8 @@
 #include <math.h>
 #include <string.h>
 
+#include <type_traits>
+
 #include "agg_conv_contour.h"
 #include "agg_conv_curve.h"
 #include "agg_conv_transform.h"
@@ -164,8 +166,68 @@ void Painter::clear(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
 
 // Glyphs
 
+void Painter::blitCoverage(const uint8_t* data, unsigned size, int ox, int oy) {
+  if (!data || size <= 16 || width <= 0) return;
+  int minX = readInt32(data);
+  int maxX = readInt32(data + 8);
+  if (maxX < minX || (long)maxX - (long)minX > (1L << 20)) return;
+  if ((long)minX + ox < -(1L << 30) || (long)maxX + ox > (1L << 30)) return;
+  const agg::rgba8 c = renSolid.color();
+  if (c.a == 0) return;
+  // Spans clipped to each clip box; a bad record ends the data.
+  auto span = [&](int x, int y, int n, const uint8_t* covers, uint8_t run) {
+    renBase.first_clip_box();
+    do {
+      const agg::rect_i& cb = renBase.clip_box();
+      if (y < cb.y1 || y > cb.y2) continue;
+      int x1 = x < cb.x1 ? cb.x1 : x, x2 = x + n - 1 > cb.x2 ? cb.x2 : x + n - 1;
+      if (x1 > x2) continue;
+      if (covers)
+        pixf.blend_solid_hspan(x1, y, (unsigned)(x2 - x1 + 1), c, covers + (x1 - x));
+      else
+        pixf.blend_hline(x1, y, (unsigned)(x2 - x1 + 1), c, run);
+    } while (renBase.next_clip_box());
+  };
+  const uint8_t* p = data + 16;
+  const uint8_t* end = data + size;
+  while (end - p >= 12) {
+    const uint8_t* record = p;
+    int32_t recordSize = readInt32(p);
+    if (recordSize < 12 || recordSize > end - record) return;
+    const uint8_t* recordEnd = record + recordSize;
+    int y = readInt32(p + 4) + oy;
+    int spans = readInt32(p + 8);
+    p += 12;
+    for (int i = 0; i < spans; i++) {
+      if (recordEnd - p < 8) return;
+      int x = readInt32(p);
+      int len = readInt32(p + 4);
+      p += 8;
+      if (len < 0) {
+        if (recordEnd - p < 1) return;
+        long run = -(long)len;
+        if (x < minX || (long)x + run - 1 > maxX) return;
+        span(x + ox, y, (int)run, nullptr, *p);
+        p += 1;
+      } else {
+        if (len == 0 || recordEnd - p < len) return;
+        if (x < minX || (long)x + len - 1 > maxX) return;
+        span(x + ox, y, len, p, 0);
+        p += len;
+      }
+    }
+    p = recordEnd;
+  }
+}
+
 template <class Target>
 void Painter::renderCoverage(const uint8_t* data, unsigned size, int ox, int oy, Target& target) {
+  if constexpr (std::is_same_v<Target, PixelTarget>) {
+    if (!useMask) {
+      blitCoverage(data, size, ox, oy);
+      return;
+    }
+  }
   if (!data || size <= 16) return;
   int minX = readInt32(data);
   int maxX = readInt32(data + 8);

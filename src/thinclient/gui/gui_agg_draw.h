@@ -7,6 +7,7 @@
 #include <SDL2/SDL_rect.h>
 #include <SDL2/SDL_surface.h>
 #include <stdint.h>
+#include <string.h>
 
 #include "adt/adt_array.h"
 #include "agg_alpha_mask_u8.h"
@@ -63,7 +64,12 @@ class PixelFormatRGB {
       return;
     }
     unsigned t = a * k + 128;
-    unsigned alpha = (t + (t >> 8)) >> 8;
+    blendAlpha(p, r, g, b, (t + (t >> 8)) >> 8);
+  }
+  // The same with the effective alpha a * k / 255 worked out. Each channel
+  // becomes ((c - x) * alpha + x * 256) >> 8, computed as
+  // (c * alpha + x * (256 - alpha)) >> 8 with red and blue side by side.
+  static void blendAlpha(agg::int8u* p, unsigned r, unsigned g, unsigned b, unsigned alpha) {
     unsigned pa = p[3];
     if (pa == 0) {
       p[0] = (agg::int8u)b;
@@ -72,10 +78,28 @@ class PixelFormatRGB {
       p[3] = (agg::int8u)alpha;
       return;
     }
-    p[0] = (agg::int8u)((((int)b - (int)p[0]) * (int)alpha + (int)p[0] * 256) >> 8);
-    p[1] = (agg::int8u)((((int)g - (int)p[1]) * (int)alpha + (int)p[1] * 256) >> 8);
-    p[2] = (agg::int8u)((((int)r - (int)p[2]) * (int)alpha + (int)p[2] * 256) >> 8);
-    p[3] = (agg::int8u)(pa + alpha - ((alpha * pa + 255) >> 8));
+    uint32_t px;
+    memcpy(&px, p, 4);
+    const uint32_t inv = 256 - alpha;
+    uint32_t rb = (((r << 16) | b) * alpha + (px & 0x00FF00FFu) * inv) >> 8;
+    uint32_t gg = ((g << 8) * alpha + (px & 0x0000FF00u) * inv) >> 8;
+    uint32_t a = pa + alpha - ((alpha * pa + 255) >> 8);
+    px = (rb & 0x00FF00FFu) | (gg & 0x0000FF00u) | (a << 24);
+    memcpy(p, &px, 4);
+  }
+  // Covers of an opaque colour: the effective alpha is the coverage.
+  static void blendOpaqueSpan(agg::int8u* p, unsigned len, const color_type& c, const agg::int8u* covers) {
+    for (unsigned i = 0; i < len; i++, p += 4) {
+      unsigned k = covers[i];
+      if (k == 255) {
+        p[0] = c.b;
+        p[1] = c.g;
+        p[2] = c.r;
+        p[3] = 255;
+      } else if (k || !p[3]) {
+        blendAlpha(p, c.r, c.g, c.b, k);
+      }
+    }
   }
 
   color_type pixel(int x, int y) const {
@@ -105,7 +129,18 @@ class PixelFormatRGB {
   void blend_hline(int x, int y, unsigned len, const color_type& c, agg::int8u cover) {
     if (c.a == 0) return;
     agg::int8u* p = pix_ptr(x, y);
-    for (unsigned i = 0; i < len; i++, p += 4) blend(p, c.r, c.g, c.b, c.a, cover);
+    if (c.a == 255 && cover == 255) {
+      for (unsigned i = 0; i < len; i++, p += 4) {
+        p[0] = c.b;
+        p[1] = c.g;
+        p[2] = c.r;
+        p[3] = 255;
+      }
+      return;
+    }
+    unsigned t = c.a * cover + 128;
+    unsigned alpha = (t + (t >> 8)) >> 8;
+    for (unsigned i = 0; i < len; i++, p += 4) blendAlpha(p, c.r, c.g, c.b, alpha);
   }
   void blend_vline(int x, int y, unsigned len, const color_type& c, agg::int8u cover) {
     for (unsigned i = 0; i < len; i++) blend(pix_ptr(x, y + (int)i), c.r, c.g, c.b, c.a, cover);
@@ -113,6 +148,10 @@ class PixelFormatRGB {
   void blend_solid_hspan(int x, int y, unsigned len, const color_type& c, const agg::int8u* covers) {
     if (c.a == 0) return;
     agg::int8u* p = pix_ptr(x, y);
+    if (c.a == 255) {
+      blendOpaqueSpan(p, len, c, covers);
+      return;
+    }
     for (unsigned i = 0; i < len; i++, p += 4) blend(p, c.r, c.g, c.b, c.a, covers[i]);
   }
   void blend_solid_vspan(int x, int y, unsigned len, const color_type& c, const agg::int8u* covers) {
@@ -234,6 +273,8 @@ class Painter : public PaintBuffer, public PaintInfo {
   void renderGlyph(AggFont* font, double x, double y, const GlyphCache* glyph, double angle, Target& target);
   template <class Target>
   void renderCoverage(const uint8_t* data, unsigned size, int ox, int oy, Target& target);
+  // Serialized coverage straight onto the pixels inside the clip boxes.
+  void blitCoverage(const uint8_t* data, unsigned size, int ox, int oy);
 };
 
 // Resampling of SDL surfaces through AGG image filters. The scaled copy takes

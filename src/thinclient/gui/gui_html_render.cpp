@@ -14,6 +14,7 @@
 
 #include "global_image_list.h"
 #include "gui_draw.h"
+#include "gui_widget_services.h"
 
 namespace gui {
 
@@ -608,6 +609,39 @@ void SimpleHTMLRender::drawRow(int x, int y, int row) {
     }
     d += r->w();
   }
+}
+
+}  // namespace gui
+
+// The toolkit widgets' icons and markup, once fonts exist.
+
+namespace gui {
+
+namespace {
+
+void measureMarkup(const char* text, int font, int size, Fl_Color colour, int& w, int& h, unsigned align) {
+  SimpleHTMLRender r;
+  r.str = text ? text : "";
+  r.parse(true);
+  r.setFont(font, size, colour);
+  r.measure(w, h, align);
+}
+
+void drawMarkup(const char* text, int font, int size, Fl_Color colour, int x, int y, int w, int h, unsigned align) {
+  SimpleHTMLRender r;
+  r.str = text ? text : "";
+  r.parse(true);
+  r.setFont(font, size, colour);
+  r.draw(x, y, w, h, align, false);
+}
+
+}  // namespace
+
+void installMarkupServices() {
+  WidgetServices& s = widgetServices();
+  s.drawImage = draw_image;
+  s.measureHtml = measureMarkup;
+  s.drawHtml = drawMarkup;
 }
 
 }  // namespace gui

@@ -11,6 +11,9 @@
 
 namespace gui {
 
+// Gives the toolkit's widgets their icons and markup (at font start-up).
+void installMarkupServices();
+
 // True when the text holds "<" and, after it, ">".
 bool ensureHtml(const char* text);
 

@@ -1,4 +1,4 @@
-// An SDL stream that appends what is written to a growing buffer.
+// An SDL stream that writes into a growing buffer, from its end on.
 #pragma once
 
 #include <SDL2/SDL_rwops.h>

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "common/svg_renderer.h"
+#include "core/NetTask.h"
+#include "net/ServerConnection.h"
 #include "fltk/fltk_sdl2_font.h"
 #include "gui_raster_font.h"
 
@@ -13,10 +15,58 @@ namespace gui {
 
 namespace {
 
-bool notLoggedIn() { return false; }
-bool noConnection(int, const adt::MemoryBuffer&, ServerReceiver*) { return false; }
+// Requests go through the application server connection as request tasks.
+class BodyTask : public core::RequestCallbackTask {
+ public:
+  BodyTask(int code, const adt::MemoryBuffer& body, core::RequestCallback* callback)
+      : core::RequestCallbackTask(code, 0, callback) {
+    body_.Assign(body.Data(), body.Size());
+    header.body = body_.Data();
+    header.bodySize = (uint32_t)body_.Size();
+  }
 
-ServerHooks server_ = {notLoggedIn, noConnection};
+ private:
+  adt::MemoryBuffer body_;
+};
+
+// Hands a task's answer to the receiver that asked.
+class Bridge : public core::RequestCallback {
+ public:
+  explicit Bridge(ServerReceiver* receiver) : receiver_(receiver) {}
+  void requestComplete(core::RequestCallbackTask* task) override {
+    adt::MemoryBuffer result;
+    result.Assign(task->result.Data(), task->result.Size());
+    core::RequestCallback::requestComplete(task);
+    receiver_->requestComplete(result);
+  }
+  void requestError(core::RequestCallbackTask* task) override {
+    adt::LongString text = task->failureText, detail = task->failureDetail;
+    core::RequestCallback::requestError(task);
+    receiver_->requestError(text, detail);
+  }
+
+ private:
+  ServerReceiver* receiver_;
+};
+
+// Receivers live as long as the program (the image list, the font file
+// cache and its loaders), and so do their bridges.
+Bridge* bridgeOf(ServerReceiver* receiver) {
+  static std::map<ServerReceiver*, std::unique_ptr<Bridge>> bridges;
+  std::unique_ptr<Bridge>& b = bridges[receiver];
+  if (!b) b = std::make_unique<Bridge>(receiver);
+  return b.get();
+}
+
+bool connectionLoggedIn() { return serverConnection && serverConnection->getConnectionState() == CS_CONNECTED; }
+
+bool sendThroughConnection(int code, const adt::MemoryBuffer& body, ServerReceiver* receiver) {
+  if (!serverConnection) return false;
+  serverConnection->addNetTask(new BodyTask(code, body, bridgeOf(receiver)));
+  return true;
+}
+
+ServerHooks server_ = {connectionLoggedIn, sendThroughConnection};
 
 // The theme's collection until the theme installs its own: icons that the
 // disk folder and the server supplied, kept in memory.

@@ -7,6 +7,7 @@
 
 #include "../fonts/registry_fixture.h"
 #include "gui_html_render.h"
+#include "gui_widget_services.h"
 #include "sheet_painter.h"
 #include "support/RecordingPainter.h"
 
@@ -193,6 +194,20 @@ TEST_F(HtmlTest, Drawing)
     EXPECT_EQ(std::vector<int>({t[0].r, t[0].g, t[0].b}), std::vector<int>({cr, cg, cb})) << "its own, greyed";
     Fl::get_color(fl_inactive(0xFF000000), cr, cg, cb);
     EXPECT_EQ(std::vector<int>({t[1].r, t[1].g, t[1].b}), std::vector<int>({cr, cg, cb})) << "the renderer's, greyed";
+}
+
+TEST_F(HtmlTest, WidgetsGetMarkupOnceFontsStart)
+{
+    int w = 300, h = 0;
+    gui::widgetServices().measureHtml("<b>Жирный</b> текст", 0, FL_NORMAL_SIZE, FL_BLACK, w, h, 21);
+    EXPECT_GT(w, 40);
+    EXPECT_EQ(h, (int)ceil(fontHeight() * 1.1));
+    RecordingPainter rec;
+    paint::PainterScope scope(&rec);
+    gui::widgetServices().drawHtml("<b>Жирный</b> текст", 0, FL_NORMAL_SIZE, FL_BLACK, 0, 0, 300, 40, 21);
+    EXPECT_EQ(rec.only("text").size(), 2u);
+    gui::widgetServices().drawImage(1001, gui::IMAGE_16, 0, 0, false, nullptr);
+    EXPECT_EQ(rec.only("image").size(), 1u);
 }
 
 TEST_F(HtmlTest, Sheet)

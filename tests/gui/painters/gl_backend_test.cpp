@@ -2,6 +2,7 @@
 // blend state, the shader and program caches and the uniforms they upload,
 // textures and error handling.
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -410,6 +411,35 @@ TEST_F(GlBackEndTest, ReadBackTurnsRowsAndMapsLogicalPixels)
     unsigned char one[4];
     screenUnsafeGetRGBAPixels(0, 0, 1, 1, one);
     EXPECT_EQ(one[0], 12) << "the top-left device pixel of the logical pixel";
+}
+
+TEST_F(GlBackEndTest, ScreenshotOfNoiseIsWrittenWhole)
+{
+    // Random bytes in all four channels do not compress: the PNG is larger
+    // than the pixels themselves.
+    auto& gl = scope.gl();
+    gl.fbW = gl.fbH = 32;
+    fl_viewport_h = 32;
+    gl.fb.resize(32 * 32 * 4);
+    uint32_t seed = 12345;
+    for (unsigned char& b : gl.fb) {
+        seed = seed * 1103515245u + 12345u;
+        b = (unsigned char)(seed >> 16);
+    }
+    adt::MemoryBuffer png;
+    screenGetRGBPixels(0, 0, 32, 32, png);
+    ASSERT_GT(png.Size(), (size_t)32 * 32 * 4 + 54);
+    SDL_Surface* back = IMG_Load_RW(SDL_RWFromConstMem(png.Data(), (int)png.Size()), 1);
+    ASSERT_NE(back, nullptr);
+    // Top row of the picture is the last row GL delivers.
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(*(Uint32*)back->pixels, back->format, &r, &g, &b, &a);
+    const unsigned char* top = &gl.fb[(size_t)31 * 32 * 4];
+    EXPECT_EQ(r, top[0]);
+    EXPECT_EQ(g, top[1]);
+    EXPECT_EQ(b, top[2]);
+    EXPECT_EQ(a, top[3]);
+    SDL_FreeSurface(back);
 }
 
 } // namespace

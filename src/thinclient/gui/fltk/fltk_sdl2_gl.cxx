@@ -337,7 +337,8 @@ void rendererBackEnd_BeginPaint(unsigned r, unsigned g, unsigned b, unsigned a) 
 
 void rendererBackEnd_EndPaint() { GL.SwapWindow(fl_window); }
 
-void rendererBackEnd_Close() {}
+// The context goes away after this: its shaders and programs with it.
+void rendererBackEnd_Close() { rendererBackEnd_Reset(); }
 
 void rendererBackEnd_Reset() {
   renderer_ProgramCache.Clear();
@@ -739,10 +740,12 @@ void drawArc(int x, int y, int w, int h, double start, double sweep, bool pie) {
     k++;
   };
   if (!pie) put(cx + X, cy + Y);
+  // Each step is the next angle on the ellipse: turning the rim offset
+  // itself would keep its length and give a circle.
   double step = sweep * rad / (n > 0 ? n : 1);
-  double cs = cos(step), sn = sin(step);
-  for (int i = 0; i < n; i++) {
-    double nx = cs * X + sn * Y, ny = -sn * X + cs * Y;
+  for (int i = 1; i <= n; i++) {
+    double a = start * rad + i * step;
+    double nx = rx * cos(a), ny = -ry * sin(a);
     if (pie) {
       put(cx, cy);
       put(cx + X, cy + Y);

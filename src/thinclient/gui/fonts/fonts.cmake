@@ -48,3 +48,4 @@ file(WRITE ${VELT_TEST_FONTCONFIG}
   <cachedir>${PROJECT_BINARY_DIR}/test-fonts/cache</cachedir>
 </fontconfig>
 ")
+add_dependencies(gui velt_fonts)
