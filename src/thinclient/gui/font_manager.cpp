@@ -8,6 +8,8 @@
 #include <string.h>
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 
 #include "adt/adt_assert.h"
 #include "adt/adt_exception.h"
@@ -132,9 +134,18 @@ uint16_t nextId(const FontDescriptors& table) {
   return fontId;
 }
 
+// Misses are looked up by key; the list keeps the order they were found in.
+std::unordered_set<std::string>& absentKeys() {
+  static std::unordered_set<std::string> keys;
+  return keys;
+}
+
 void addAbsent(const adt::LongString& name, uint8_t style) {
-  for (const DescKey& k : absentFonts)
-    if (k.style == style && k.name == name) return;
+  if (absentKeys().size() != absentFonts.count()) {
+    absentKeys().clear();
+    for (const DescKey& k : absentFonts) absentKeys().insert(std::string(k.name.c_str()) + '\0' + (char)k.style);
+  }
+  if (!absentKeys().insert(std::string(name.c_str()) + '\0' + (char)style).second) return;
   absentFonts.pushBack(DescKey{name, style});
 }
 
