@@ -3,6 +3,8 @@
 #include "font_manager.h"
 
 #include <ctype.h>
+#include <limits.h>
+#include <math.h>
 #include <fontconfig/fontconfig.h>
 #include <stdlib.h>
 #include <string.h>
@@ -48,12 +50,14 @@ uint32_t FontDesc::hashCode() const {
 }
 
 double fontSizeToHeight(int size, const FontOptions& options) {
-  long r = (((long)size * options.dpi * 1000) / 72 + 505) / 1000;
-  return (double)(long)(r * options.textYScale * fl_pixel_width);
+  // Wide enough for any dpi a configuration may give.
+  __int128 r = (((__int128)size * options.dpi * 1000) / 72 + 505) / 1000;
+  return trunc((double)r * options.textYScale * fl_pixel_width);
 }
 
 int heightToFontSize(double height, const FontOptions& options) {
-  return (int)((height / fl_pixel_width / options.textYScale * 1000 - 505) * 72 / options.dpi / 1000 + 0.5);
+  double v = (height / fl_pixel_width / options.textYScale * 1000 - 505) * 72 / options.dpi / 1000 + 0.5;
+  return v >= INT_MAX ? INT_MAX : v <= INT_MIN ? INT_MIN : (int)v;
 }
 
 }  // namespace gui

@@ -117,7 +117,7 @@ void setKey(Conf& c, bool isDefault, const adt::LongString& key, const adt::Long
   } else if (!strcmp(k, "size")) {
     long v = confInt(value);
     if (isDefault)
-      FL_NORMAL_SIZE = (int)labs(v);
+      FL_NORMAL_SIZE = (int)(labs(v) > INT_MAX ? INT_MAX : labs(v));
     else
       c.size = (int)v;
   } else if (!strcmp(k, "index")) {
