@@ -262,15 +262,14 @@ private:
 
 TEST_F(Login, RequiredTlsStaysAndChecksTheHostDialled)
 {
-    // Without a TLS layer a connection that must use TLS fails; it never goes plain.
+    // A connection that must use TLS fails against a plain server; it never goes plain.
     useTlsOverTcp = true;
     standin::Server& plain = startServer();
     connect(plain);
     ASSERT_TRUE(runUntilState(CS_ERROR));
-    adt::LongString text, detail;
-    unsigned code;
-    client->getErrorMessage(text, detail, code);
-    EXPECT_NE(std::string(detail.c_str()).find("TLS"), std::string::npos);
+    std::string text;
+    errorCode(&text);
+    EXPECT_NE(text.find("TLS"), std::string::npos);
     EXPECT_EQ(plain.logins(), 0);
     client.reset();
 

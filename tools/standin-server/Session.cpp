@@ -1,6 +1,9 @@
 #include "Session.h"
 
+#include "putty/ppk.h"
 #include "putty/ssh.h"
+
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -57,6 +60,45 @@ std::string expectedAnswer(bool sha256, const std::string& user, const std::stri
 }
 
 } // namespace
+
+bool verifySignature(const std::string& publicKeyLine, const std::string& data, const std::string& signature,
+                     std::string& why)
+{
+    size_t space = publicKeyLine.find(' ');
+    if (space == std::string::npos) {
+        why = "no key";
+        return false;
+    }
+    size_t end = publicKeyLine.find(' ', space + 1);
+    std::string b64 = publicKeyLine.substr(space + 1, end == std::string::npos ? std::string::npos : end - space - 1);
+    std::string blob((b64.size() / 4 + 1) * 3, '\0');
+    int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(blob.data()),
+                            reinterpret_cast<const unsigned char*>(b64.data()), static_cast<int>(b64.size()));
+    if (n < 0) {
+        why = "bad base64";
+        return false;
+    }
+    size_t pad = 0;
+    for (size_t i = b64.size(); i > 0 && b64[i - 1] == '=' && pad < 2; --i)
+        ++pad;
+    blob.resize(static_cast<size_t>(n) - pad);
+    ptrlen pub = make_ptrlen(blob.data(), blob.size());
+    const ssh_keyalg* alg = find_pubkey_alg_len(pubkey_blob_to_alg_name(pub));
+    if (!alg) {
+        why = "unknown algorithm";
+        return false;
+    }
+    ssh_key* key = ssh_key_new_pub(alg, pub);
+    if (!key) {
+        why = "bad public key";
+        return false;
+    }
+    bool ok = ssh_key_verify(key, make_ptrlen(signature.data(), signature.size()), make_ptrlen(data.data(), data.size()));
+    ssh_key_free(key);
+    if (!ok)
+        why = "signature does not verify";
+    return ok;
+}
 
 Session::Session(Server& server, int fd, int number) : _server(server), _fd(fd), _number(number), _reader(fd)
 {
@@ -322,6 +364,17 @@ bool Session::login()
         appendElement(out, 43, ansiUser);
     }
     const User* user = _server.users().find(ansiToUtf8(ansiUser));
+    if (user && (!user->publicKey.empty() || !user->principal.empty())) {
+        bool ok = user->publicKey.empty() ? domainLogin(*user, out) : keyLogin(*user, out);
+        if (!ok) {
+            out.clear();
+            appendElement(out, 11, encodeUtf8Text("Неверное имя пользователя или пароль"));
+            sendElements(out);
+            _server.noteLogin(false, 0);
+            return drain();
+        }
+        return loginSucceeded(*user, ansiUser);
+    }
     bool sha256 = o.salts.empty() ? (user ? user->sha256 : true) : o.salts == "sha256";
     std::string salt1 = randomBytes(sha256 ? 16 : 8);
     std::string salt2 = randomBytes(sha256 ? 16 : 8);
@@ -352,15 +405,63 @@ bool Session::login()
         _server.noteLogin(false, 0);
         return drain();
     }
+    return loginSucceeded(*user, ansiUser);
+}
+
+bool Session::loginSucceeded(const User& user, const std::string& ansiUser)
+{
+    std::string out;
     uint32_t token = randomU32() | 1;
     appendElement(out, 10, nullptr, 0);
     appendValue<uint32_t>(out, 30, token);
     appendElement(out, 20, ansiUser);
-    appendValue<double>(out, 29, user->id);
+    appendValue<double>(out, 29, user.id);
     _loggedIn = true;
     sendElements(out);
     _server.noteLogin(true, token);
     return true;
+}
+
+bool Session::keyLogin(const User& user, std::string& out)
+{
+    std::string challenge = randomBytes(8);
+    appendElement(out, 136, challenge);
+    sendElements(out);
+    Element e;
+    while (readLogged(e)) {
+        if (e.tag == 47) {
+            _server.recordEvent(_number, "the client gave up the key login");
+            return false;
+        }
+        if (e.tag != 136)
+            continue;
+        std::string why;
+        bool ok = verifySignature(user.publicKey, challenge, e.payload, why);
+        _server.recordEvent(_number, ok ? "key signature verified" : "key signature refused: " + why);
+        return ok;
+    }
+    return false;
+}
+
+bool Session::domainLogin(const User& user, std::string& out)
+{
+    appendValue<uint32_t>(out, 131, 2);
+    appendElement(out, 133, encodeUtf8Text(user.principal));
+    appendElement(out, 46, nullptr, 0);
+    sendElements(out);
+    // No realm stands behind the stand-in: a token is recorded and refused.
+    Element e;
+    while (readLogged(e)) {
+        if (e.tag == 47) {
+            _server.recordEvent(_number, "the client gave up the domain login");
+            return false;
+        }
+        if (e.tag == 45) {
+            _server.recordEvent(_number, "domain token received");
+            return false;
+        }
+    }
+    return false;
 }
 
 void Session::requestLoop()

@@ -11,6 +11,11 @@
 
 namespace standin {
 
+// Whether signature (an SSH signature blob) signs data with the key of the OpenSSH
+// public-key line; why says what failed.
+bool verifySignature(const std::string& publicKeyLine, const std::string& data, const std::string& signature,
+                     std::string& why);
+
 class Session : public std::enable_shared_from_this<Session> {
 public:
     Session(Server& server, int fd, int number);
@@ -44,6 +49,9 @@ private:
     void run();
     void serve();
     bool login();
+    bool loginSucceeded(const User& user, const std::string& ansiUser);
+    bool keyLogin(const User& user, std::string& out);
+    bool domainLogin(const User& user, std::string& out);
     void requestLoop();
     void readUpload(uint32_t id);
     void resetClose();

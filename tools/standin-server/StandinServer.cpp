@@ -2,7 +2,11 @@
 
 #include "Session.h"
 
+#include <openssl/ssl.h>
+
+#include <algorithm>
 #include <arpa/inet.h>
+#include <cstdio>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -279,6 +283,77 @@ void Server::registerBuiltins()
         ctx.chunk(ctx.request().body, Context::LastChunk);
         ctx.result();
     };
+    // Update information; with tag 9 in the body the About window's lines.
+    _handlers[78] = [this](Context& ctx) {
+        bool about = false;
+        for (const Element& e : parseElements(ctx.request().body))
+            about = about || e.tag == 9;
+        std::string reply;
+        if (about) {
+            appendElement(reply, 1, encodeUtf8Text("Сервер приложений (стенд)"));
+            appendElement(reply, 2, encodeUtf8Text("Версия 5.2.3034"));
+            appendElement(reply, 3, encodeUtf8Text("127.0.0.1"));
+            appendElement(reply, 10, encodeUtf8Text("Демонстрационное решение"));
+        } else {
+            reply = options().updateInfoReply;
+        }
+        ctx.chunk(reply, Context::LastChunk);
+        ctx.result();
+    };
+    // The update package in chunks.
+    _handlers[69] = [this](Context& ctx) {
+        Options o = options();
+        if (o.updatePackage.empty()) {
+            ctx.error("Обновление не найдено");
+            return;
+        }
+        size_t step = std::max<size_t>(1, o.updateChunkSize);
+        for (size_t at = 0; at < o.updatePackage.size(); at += step) {
+            bool last = at + step >= o.updatePackage.size();
+            ctx.chunk(o.updatePackage.substr(at, step), last ? Context::LastChunk : 0);
+        }
+        ctx.result();
+    };
+    // A ticket for opening a node in the browser, or the configured error.
+    _handlers[558] = [this](Context& ctx) {
+        double nodeId = 0;
+        for (const Element& e : parseElements(ctx.request().body))
+            if (e.tag == 1)
+                nodeId = valueOf<double>(e);
+        std::string reply;
+        std::string failure = options().ticketError;
+        if (!failure.empty()) {
+            appendElement(reply, 3, encodeUtf8Text(failure));
+        } else {
+            appendElement(reply, 3, nullptr, 0);
+            char ticket[64];
+            std::snprintf(ticket, sizeof ticket, "T%.0f", nodeId);
+            appendElement(reply, 4, encodeUtf8Text(ticket));
+        }
+        ctx.chunk(reply, Context::LastChunk);
+        ctx.result();
+    };
+    // Audit events are accepted as they come.
+    _handlers[112] = [](Context& ctx) { ctx.result(); };
+    // A server task: progress notes with log lines, a trace label and a result text.
+    _handlers[501] = [](Context& ctx) {
+        std::string note;
+        appendElement(note, 11, nullptr, 0);
+        appendElement(note, 1, encodeUtf8Text("Серверная задача"));
+        appendValue<int32_t>(note, 4, 0);
+        appendValue<int32_t>(note, 5, 10);
+        appendValue<int32_t>(note, 6, 5);
+        appendElement(note, 3, encodeUtf8Text("строка журнала"));
+        appendElement(note, 9, encodeUtf8Text("задача запущена"));
+        std::string label;
+        appendElement(label, 2, encodeUtf8Text("метка задачи"));
+        appendElement(note, 15, label);
+        appendElement(note, 16, encodeUtf8Text("готово"));
+        appendElement(note, 12, nullptr, 0);
+        ctx.progress(note);
+        ctx.chunk(ctx.request().body, Context::LastChunk);
+        ctx.result();
+    };
 }
 
 uint16_t Server::start(uint16_t port)
@@ -289,6 +364,16 @@ uint16_t Server::start(uint16_t port)
         _logFile = _options.logFile == "-" ? stderr : std::fopen(_options.logFile.c_str(), "a");
         if (!_logFile)
             throw std::runtime_error("cannot open the log file " + _options.logFile);
+    }
+    if (!_options.tlsCertFile.empty()) {
+        SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+        if (!ctx || SSL_CTX_use_certificate_chain_file(ctx, _options.tlsCertFile.c_str()) != 1 ||
+            SSL_CTX_use_PrivateKey_file(ctx, _options.tlsKeyFile.c_str(), SSL_FILETYPE_PEM) != 1) {
+            if (ctx)
+                SSL_CTX_free(ctx);
+            throw std::runtime_error("cannot load the TLS certificate " + _options.tlsCertFile);
+        }
+        _tlsContext = ctx;
     }
     _listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (_listenFd < 0)
@@ -324,6 +409,11 @@ void Server::acceptLoop()
             continue;
         int on = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        if (_tlsContext) {
+            std::lock_guard<std::mutex> lock(_frontMutex);
+            _fronts.emplace_back([this, fd] { serveConnection(fd); });
+            continue;
+        }
         std::shared_ptr<Session> session;
         {
             std::lock_guard<std::mutex> lock(_mutex);
@@ -333,6 +423,90 @@ void Server::acceptLoop()
         recordEvent(session->number(), "connection accepted");
         session->start();
     }
+}
+
+void Server::serveConnection(int fd)
+{
+    // A TLS client opens with a handshake record (0x16); the plain protocol with the
+    // signature element.
+    pollfd p{fd, POLLIN, 0};
+    int waited = 0;
+    while (!_stopping && ::poll(&p, 1, 100) == 0 && waited < 100)
+        ++waited;
+    unsigned char first = 0;
+    bool tls = ::recv(fd, &first, 1, MSG_PEEK) == 1 && first == 0x16;
+    int sessionFd = fd;
+    int pair[2] = {-1, -1};
+    if (tls) {
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+            ::close(fd);
+            return;
+        }
+        sessionFd = pair[0];
+    }
+    std::shared_ptr<Session> session;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_stopping) {
+            ::close(fd);
+            if (tls) {
+                ::close(pair[0]);
+                ::close(pair[1]);
+            }
+            return;
+        }
+        session = std::make_shared<Session>(*this, sessionFd, ++_connections);
+        _sessions.push_back(session);
+    }
+    recordEvent(session->number(), tls ? "connection accepted (TLS)" : "connection accepted");
+    session->start();
+    if (tls)
+        relayTls(fd, pair[1]);
+}
+
+void Server::relayTls(int clientFd, int sessionFd)
+{
+    SSL* ssl = SSL_new(static_cast<SSL_CTX*>(_tlsContext));
+    SSL_set_fd(ssl, clientFd);
+    if (SSL_accept(ssl) != 1) {
+        recordEvent(0, "TLS handshake failed");
+        SSL_free(ssl);
+        ::close(clientFd);
+        ::shutdown(sessionFd, SHUT_RDWR);
+        ::close(sessionFd);
+        return;
+    }
+    char buf[16384];
+    bool open = true;
+    while (open && !_stopping) {
+        pollfd p[2] = {{clientFd, POLLIN, 0}, {sessionFd, POLLIN, 0}};
+        int rc = SSL_pending(ssl) > 0 ? 1 : ::poll(p, 2, 100);
+        if (rc < 0 && errno != EINTR)
+            break;
+        if (SSL_pending(ssl) > 0 || (p[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+            int n = SSL_read(ssl, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            for (int done = 0; done < n;) {
+                ssize_t w = ::send(sessionFd, buf + done, static_cast<size_t>(n - done), MSG_NOSIGNAL);
+                if (w <= 0) {
+                    open = false;
+                    break;
+                }
+                done += static_cast<int>(w);
+            }
+        }
+        if (open && (p[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+            ssize_t n = ::recv(sessionFd, buf, sizeof buf, 0);
+            if (n <= 0 || SSL_write(ssl, buf, static_cast<int>(n)) <= 0)
+                break;
+        }
+    }
+    SSL_free(ssl);
+    ::shutdown(clientFd, SHUT_RDWR);
+    ::close(clientFd);
+    ::shutdown(sessionFd, SHUT_RDWR);
+    ::close(sessionFd);
 }
 
 void Server::stop()
@@ -345,6 +519,19 @@ void Server::stop()
     }
     if (_acceptThread.joinable())
         _acceptThread.join();
+    {
+        std::vector<std::thread> fronts;
+        {
+            std::lock_guard<std::mutex> lock(_frontMutex);
+            fronts.swap(_fronts);
+        }
+        for (auto& t : fronts)
+            t.join();
+    }
+    if (_tlsContext) {
+        SSL_CTX_free(static_cast<SSL_CTX*>(_tlsContext));
+        _tlsContext = nullptr;
+    }
     std::vector<std::shared_ptr<Session>> sessions;
     {
         std::lock_guard<std::mutex> lock(_mutex);

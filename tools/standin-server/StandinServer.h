@@ -93,6 +93,18 @@ struct Options {
     std::string extraFacts; // raw elements sent before the salts
     size_t logLimit = 200000;
     std::string logFile; // also write the log as text there ("-" is standard error)
+    // PEM files of the server's certificate (chain) and key: connections that start with
+    // a TLS record are served under TLS, plain ones as they are.
+    std::string tlsCertFile;
+    std::string tlsKeyFile;
+    // The reply to the update-information request (code 78) without tag 9 in its body,
+    // as raw elements.
+    std::string updateInfoReply;
+    // The update package served in chunks by the download request (code 69).
+    std::string updatePackage;
+    size_t updateChunkSize = 65536;
+    // Not empty: the ticket request (code 558) answers with this error text.
+    std::string ticketError;
 };
 
 class Server;
@@ -195,6 +207,8 @@ public:
 private:
     void acceptLoop();
     void registerBuiltins();
+    void serveConnection(int fd);
+    void relayTls(int clientFd, int sessionFd);
 
     mutable std::mutex _mutex;
     Options _options;
@@ -225,6 +239,9 @@ private:
     uint16_t _port = 0;
     std::atomic<bool> _stopping{false};
     std::thread _acceptThread;
+    std::mutex _frontMutex;
+    std::vector<std::thread> _fronts;
+    void* _tlsContext = nullptr; // SSL_CTX
 };
 
 } // namespace standin

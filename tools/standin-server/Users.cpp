@@ -26,7 +26,7 @@ void Users::load(const std::string& path)
     std::string line;
     User* current = nullptr;
     int number = 0;
-    auto fail = [&](const char* what) {
+    auto fail = [&](const std::string& what) {
         throw std::runtime_error(path + ":" + std::to_string(number) + ": " + what);
     };
     while (std::getline(in, line)) {
@@ -61,6 +61,18 @@ void Users::load(const std::string& path)
             current->id = std::stod(value);
         else if (key == "refuse")
             current->refuse = value;
+        else if (key == "key") {
+            std::string file = value;
+            if (!file.empty() && file[0] != '/') {
+                size_t slash = path.rfind('/');
+                if (slash != std::string::npos)
+                    file = path.substr(0, slash + 1) + file;
+            }
+            std::ifstream in(file);
+            if (!in || !std::getline(in, current->publicKey) || current->publicKey.empty())
+                fail("cannot read the public key " + file);
+        } else if (key == "principal")
+            current->principal = value;
         else
             fail("unknown key");
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The users of the served solution, read from "users.ini" in the solution folder:
 // one section per user name with its password, the salt family offered at login,
-// its node id, and optionally a refusal message that no password passes.
+// its node id, and optionally a refusal message that no password passes, a public key
+// for the key login or a Kerberos principal for the domain login.
 
 #include <map>
 #include <string>
@@ -14,6 +15,11 @@ struct User {
     bool sha256 = true;
     double id = 0;
     std::string refuse; // UTF-8; not empty: every login is refused with it
+    // Not empty: the user logs in by key; the OpenSSH public-key line ("alg base64 ...")
+    // read from the file the entry "key" names (relative to users.ini).
+    std::string publicKey;
+    // Not empty: the server asks for domain authentication with this Kerberos principal.
+    std::string principal;
 };
 
 class Users {

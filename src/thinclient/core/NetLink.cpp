@@ -1,5 +1,7 @@
 #include "core/NetLink.h"
 
+#include "core/NetTask.h"
+
 bool is_connection_possible = true;
 bool canRebalancingHeavyRequests = false;
 int netActivityCmdOption = 0;
@@ -9,5 +11,42 @@ namespace core::netlink {
 
 void (*flush)() = nullptr;
 bool (*waitStep)(unsigned timeoutMs) = nullptr;
+
+namespace {
+
+bool dropTask(NetTask* task)
+{
+    delete task;
+    return false;
+}
+int32_t noVersion()
+{
+    return 0;
+}
+double noUser()
+{
+    return 0;
+}
+bool noBrowser(double, bool, adt::LongString*, adt::LongString, bool)
+{
+    return false;
+}
+
+} // namespace
+
+bool (*addNetTask)(NetTask*) = dropTask;
+int32_t (*serverVersionNumber)() = noVersion;
+double (*currentUserId)() = noUser;
+bool (*httpOpenNode)(double, bool, adt::LongString*, adt::LongString, bool) = noBrowser;
+
+void reset()
+{
+    flush = nullptr;
+    waitStep = nullptr;
+    addNetTask = dropTask;
+    serverVersionNumber = noVersion;
+    currentUserId = noUser;
+    httpOpenNode = noBrowser;
+}
 
 } // namespace core::netlink

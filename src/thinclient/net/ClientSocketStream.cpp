@@ -26,16 +26,23 @@ void ClientSocketStream::create()
         EnableNagle(false);
 }
 
-void ClientSocketStream::connect(const adt::SocketAddress& address, unsigned timeoutMs, const adt::LongString& peerName)
+void ClientSocketStream::connect(const adt::SocketAddress& address, unsigned timeoutMs, const adt::LongString& peerName,
+                                 bool deferTls)
 {
     endTls();
     Connect(address, timeoutMs);
     _peerName = peerName;
-    if (!useTlsOverTcp)
-        return;
+    if (useTlsOverTcp && !deferTls)
+        startTls(peerName);
+}
+
+void ClientSocketStream::startTls(const adt::LongString& peerName)
+{
+    endTls();
+    _peerName = peerName;
     _tls = net::hooks::startTls(*this, peerName);
     if (!_tls)
-        throw adt::SocketException("Защищенное соединение (TLS) с сервером недоступно");
+        throw adt::Exception("Невозможно создать TLS подключение");
 }
 
 void ClientSocketStream::shutdown(adt::Socket::HowShutdown how)

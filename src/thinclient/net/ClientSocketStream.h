@@ -1,6 +1,6 @@
 #pragma once
-// The connection's byte stream over its socket: plain TCP, or TLS once the TLS layer is
-// installed (NetHooks.h). A connection that must use TLS never falls back to plain TCP.
+// The connection's byte stream over its socket: plain TCP or TLS (NetHooks.h). A
+// connection that must use TLS never falls back to plain TCP.
 
 #include "net/NetHooks.h"
 
@@ -17,8 +17,11 @@ public:
     // Ends any TLS session and opens a new TCP socket.
     void create();
     // Connects within the time-out; with TLS wanted, starts it against peerName, the host
-    // actually dialled.
-    void connect(const adt::SocketAddress& address, unsigned timeoutMs, const adt::LongString& peerName);
+    // the client means to reach, unless deferTls leaves that to a later startTls (the
+    // tunnel through a proxy must stand first).
+    void connect(const adt::SocketAddress& address, unsigned timeoutMs, const adt::LongString& peerName,
+                 bool deferTls = false);
+    void startTls(const adt::LongString& peerName);
     void shutdown(adt::Socket::HowShutdown how);
     void endTls();
 

@@ -5,10 +5,12 @@
 #include "net/ServerConnection.h"
 
 #include "core/AppVersion.h"
+#include "core/FileHelpers.h"
 #include "core/NetLink.h"
 #include "core/RequestQueue.h"
 
 #include "common/ProductDescriptor.h"
+#include "common/eddsa_sign.h"
 #include "common/sec_passwd.h"
 
 #include "adt/adt_date.h"
@@ -16,7 +18,11 @@
 #include "adt/adt_thread.h"
 #include "adt/adt_unicode.h"
 
+#include "putty/misc.h"
+
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 #include <cstdlib>
 
 namespace {
@@ -443,13 +449,97 @@ void ServerConnection::keyLogin()
 {
     unsigned char challenge[8];
     _step->reader.GetRaw(challenge, sizeof challenge);
-    if (net::hooks::keyLogin(challenge, _step->writer)) {
+    if (signKeyChallenge(challenge)) {
         _step->writer.Flush();
         return;
     }
     _step->writer.PutEmpty(47);
     _step->writer.Flush();
     processFailedLogin(static_cast<const char*>(nullptr));
+}
+
+namespace {
+
+bool fileExists(const adt::LongString& path)
+{
+    struct stat st;
+    return ::stat(core::encodePathForOS(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A key name that names a file inside the keys folder.
+bool plainKeyName(const adt::LongString& name)
+{
+    const char* n = name.c_str();
+    return !name.IsEmpty() && !std::strchr(n, '/') && !std::strstr(n, "..");
+}
+
+} // namespace
+
+bool ServerConnection::signKeyChallenge(const unsigned char challenge[8])
+{
+    // A key named on the command line is the user's own choice; a name that came with the
+    // login's user name must stay inside the keys folder.
+    adt::LongString name = _info.keyName.IsEmpty() ? _info.userName : _info.keyName;
+    bool explicitKey = !explicitAuthorizedKey.IsEmpty() && name == explicitAuthorizedKey;
+    if (!explicitKey && !plainKeyName(name)) {
+        adt::StringBuffer line;
+        line << "Недопустимое имя сертификата: " << name;
+        adt::WriteLog(adt::Err, line);
+        return false;
+    }
+    adt::StringBuffer base;
+    base << authorizedKeyFolder;
+    if (!base.IsEmpty() && base.c_str()[base.Length() - 1] != '/')
+        base << "/";
+    base << name;
+    adt::LongString path;
+    if (!_info.host.IsEmpty()) {
+        adt::StringBuffer withHost;
+        withHost << base << "@" << _info.host << ".ppk";
+        if (fileExists(adt::LongString(withHost)))
+            path = withHost;
+    }
+    if (path.IsEmpty()) {
+        base << ".ppk";
+        path = base;
+    }
+    if (path.Length() >= 4096 || !fileExists(path)) {
+        adt::StringBuffer line;
+        line << "Отсутствует сертификат: " << path;
+        adt::WriteLog(adt::Err, line);
+        return false;
+    }
+    adt::MemoryBuffer text;
+    {
+        FILE* f = std::fopen(core::encodePathForOS(path).c_str(), "rb");
+        if (!f) {
+            adt::StringBuffer line;
+            line << "Невозможно открыть сертификат: " << path;
+            adt::WriteLog(adt::Err, line);
+            return false;
+        }
+        char chunk[4096];
+        size_t n;
+        // Key files are small; a huge file is no key.
+        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0 && text.Size() < (1u << 20))
+            text.Append(chunk, n);
+        std::fclose(f);
+    }
+    adt::LongString keyText(reinterpret_cast<const char*>(text.Data()), static_cast<int>(text.Size()));
+    smemclr(text.Data(), text.Size());
+    adt::MemoryBuffer signature;
+    adt::LongString error;
+    bool ok = createEddsaSign(keyText, const_cast<unsigned char*>(challenge), 8, signature, error);
+    if (!ok) {
+        if (!error.IsEmpty()) {
+            adt::StringBuffer line;
+            line << "createEddsaSign: " << error;
+            adt::WriteLog(adt::Err, line);
+        }
+        return false;
+    }
+    _step->writer.PutRaw(136, signature.Data(), signature.Size());
+    return true;
 }
 
 void ServerConnection::abandonAuthentication()
@@ -470,18 +560,15 @@ void ServerConnection::domainAuthentication(adt::Tag tag)
                 r.Get(unused);
             }
             if (!_step->authClient) {
-                _step->authClient = net::hooks::createAuthenticationClient(serverAuthenticationType);
-                if (_step->authClient)
-                    _step->authClient->service(serverKrbService);
-            }
-            if (!_step->authClient) {
-                abandonAuthentication();
-                return;
+                _step->authClient.reset(
+                    createAuthenticationClient(static_cast<AuthenticationType>(serverAuthenticationType)));
+                _step->authClient->service(serverKrbService.c_str());
             }
             if (_info.flags[1])
-                _step->authClient->sso(_info.userName, clientComputerDomainName);
+                _step->authClient->sso(_info.userName.c_str(), clientComputerDomainName.c_str());
             else
-                _step->authClient->login(_info.userName, clientComputerDomainName, _info.password);
+                _step->authClient->login(_info.userName.c_str(), clientComputerDomainName.c_str(),
+                                         _info.password.c_str());
             _step->authClient->process(_step->writer);
         } else {
             if (!_step->authClient) {

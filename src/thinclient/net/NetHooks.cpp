@@ -1,5 +1,9 @@
 #include "net/NetHooks.h"
 
+#include "net/TLSConnection.h"
+
+#include "adt/adt_sysfunc.h"
+
 namespace net::hooks {
 
 namespace {
@@ -13,21 +17,15 @@ void noTemplate(int, double, int) {}
 void noReplicate(double, const unsigned char*, unsigned) {}
 void noRefresh(double) {}
 void noRefreshAll() {}
-bool noKey(const unsigned char*, adt::TaggedWriter&)
+bool noShift()
 {
     return false;
 }
-std::unique_ptr<AuthenticationClient> noAuthentication(int)
+adt::LongString ownExecutable()
 {
-    return nullptr;
-}
-std::unique_ptr<TlsConnection> noTls(adt::Socket&, const adt::LongString&)
-{
-    return nullptr;
-}
-bool noTicket(double, const adt::LongString&, bool)
-{
-    return false;
+    adt::LongString path;
+    adt::getExeFileName(path);
+    return path;
 }
 
 } // namespace
@@ -38,10 +36,9 @@ void (*initIDTemplate)(int, double, int) = noTemplate;
 void (*replicate)(double, const unsigned char*, unsigned) = noReplicate;
 void (*refreshNode)(double) = noRefresh;
 void (*refreshAllNodes)() = noRefreshAll;
-bool (*keyLogin)(const unsigned char[8], adt::TaggedWriter&) = noKey;
-std::unique_ptr<AuthenticationClient> (*createAuthenticationClient)(int) = noAuthentication;
-std::unique_ptr<TlsConnection> (*startTls)(adt::Socket&, const adt::LongString&) = noTls;
-bool (*requestTicket)(double, const adt::LongString&, bool) = noTicket;
+std::unique_ptr<TlsConnection> (*startTls)(adt::Socket&, const adt::LongString&) = startOpenSslTls;
+adt::LongString (*executablePath)() = ownExecutable;
+bool (*isShiftKey)() = noShift;
 
 void resetAll()
 {
@@ -51,10 +48,9 @@ void resetAll()
     replicate = noReplicate;
     refreshNode = noRefresh;
     refreshAllNodes = noRefreshAll;
-    keyLogin = noKey;
-    createAuthenticationClient = noAuthentication;
-    startTls = noTls;
-    requestTicket = noTicket;
+    startTls = startOpenSslTls;
+    executablePath = ownExecutable;
+    isShiftKey = noShift;
 }
 
 } // namespace net::hooks

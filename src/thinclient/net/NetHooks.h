@@ -1,6 +1,7 @@
 #pragma once
 // What the connection needs of the subsystems above it (metadata caches, data models,
-// the login window, the theme, client tools, key login, domain authentication and TLS).
+// the login window, the theme, client tools), and its seams for tests (TLS, the
+// executable's path).
 // Each is a function pointer the owning subsystem sets at start-up; until then the plain
 // default serves, and tests set their own.
 
@@ -27,20 +28,6 @@ public:
     virtual void shutdown() = 0;
 };
 
-// A domain or Kerberos authentication running inside the login dialogue.
-class AuthenticationClient {
-public:
-    virtual ~AuthenticationClient() = default;
-    virtual void service(const adt::LongString& principal) = 0;
-    virtual void sso(const adt::LongString& user, const adt::LongString& domain) = 0;
-    virtual void login(const adt::LongString& user, const adt::LongString& domain, const adt::LongString& password) = 0;
-    // Writes the next token (tag 45) to the server.
-    virtual void process(adt::TaggedWriter& writer) = 0;
-    // Takes the server's token element.
-    virtual void process(adt::TaggedReader& reader) = 0;
-    virtual bool isProcessing() const = 0;
-};
-
 namespace hooks {
 
 // After every successful login: the theme and its icons, the node locks. Default: nothing.
@@ -55,17 +42,14 @@ extern void (*replicate)(double id, const unsigned char* rows, unsigned count);
 // Cached contents of one node, or of all nodes, are stale. Default: nothing.
 extern void (*refreshNode)(double nodeId);
 extern void (*refreshAllNodes)();
-// Signs the key-login challenge and writes tag 136 with the signature; false when no key
-// could sign it. Default: false.
-extern bool (*keyLogin)(const unsigned char challenge[8], adt::TaggedWriter& writer);
-// The authentication client of a kind (0 or 2). Default: none.
-extern std::unique_ptr<AuthenticationClient> (*createAuthenticationClient)(int type);
-// Starts TLS on a connected socket, checking the server's certificate against peerName.
-// Default: none, and a connection that must use TLS then fails.
+// Starts TLS on a connected socket, checking the server's certificate against peerName;
+// throws when it cannot. Default: OpenSSL (TLSConnection.h).
 extern std::unique_ptr<TlsConnection> (*startTls)(adt::Socket& socket, const adt::LongString& peerName);
-// Queues the task that fetches a ticket for opening a node in the browser; false when it
-// cannot. Default: false.
-extern bool (*requestTicket)(double nodeId, const adt::LongString& extra, bool flag);
+// The running executable's full path; its folder holds "cert" and is what a self-update
+// replaces. Default: the process's own executable.
+extern adt::LongString (*executablePath)();
+// Whether a Shift key is held (the toolkit). Default: false.
+extern bool (*isShiftKey)();
 
 // Restores every default (tests).
 void resetAll();

@@ -3,7 +3,9 @@
 #include "core/AppVersion.h"
 #include "core/AsyncErrorQueue.h"
 #include "core/NetLink.h"
+#include "core/RequestInspector.h"
 #include "core/RequestQueue.h"
+#include "core/RequestTasks.h"
 #include "core/WebBrowser.h"
 
 #include "common/ProductDescriptor.h"
@@ -122,6 +124,36 @@ void netFlush()
         serverConnection->flush();
 }
 
+bool netAddTask(core::NetTask* task)
+{
+    if (!serverConnection) {
+        delete task;
+        return false;
+    }
+    serverConnection->addNetTask(task);
+    return true;
+}
+
+int32_t netServerVersion()
+{
+    return agentServerVersionNumber;
+}
+
+double netUserId()
+{
+    return currentConnectedUserID;
+}
+
+adt::LongString netLoginUser()
+{
+    return serverConnection ? serverConnection->connectionInfo().userName : adt::LongString();
+}
+
+adt::LongString netAgentName()
+{
+    return serverAgentName;
+}
+
 } // namespace
 
 int32_t packServerVersion(uint32_t major, uint32_t minor, uint32_t build)
@@ -141,6 +173,12 @@ ServerConnection::ServerConnection() : _sendingThread(this), _receivingThread(th
     serverConnection = this;
     core::netlink::flush = netFlush;
     core::netlink::waitStep = netWaitStep;
+    core::netlink::addNetTask = netAddTask;
+    core::netlink::serverVersionNumber = netServerVersion;
+    core::netlink::currentUserId = netUserId;
+    core::netlink::httpOpenNode = net::httpOpenNode;
+    core::inspectorhooks::userName = netLoginUser;
+    core::inspectorhooks::agentName = netAgentName;
     _sendingThread.start();
     _receivingThread.start();
 }
@@ -149,8 +187,9 @@ ServerConnection::~ServerConnection()
 {
     if (serverConnection == this) {
         serverConnection = nullptr;
-        core::netlink::flush = nullptr;
-        core::netlink::waitStep = nullptr;
+        core::netlink::reset();
+        core::netlink::serverVersionNumber = netServerVersion;
+        core::netlink::currentUserId = netUserId;
     }
     if (_step)
         dropStepData();
@@ -555,7 +594,7 @@ void ServerConnection::stageConnect()
     requests_to_send.reSend(requests_to_recive, kResendMaxAgeMs);
     agent_address = adt::SocketAddress{0, 0};
     try {
-        _stream.connect(_step->address, kConnectTimeoutMs, _info.host);
+        _stream.connect(_step->address, kConnectTimeoutMs, _info.host, !_info.proxyAddress.IsEmpty());
     } catch (const adt::SocketException& e) {
         failAttempt(e);
     }
@@ -605,12 +644,24 @@ void ServerConnection::stageWait()
         _step->stage = 4;
         return;
     }
-    // The proxy dialogue is not part of this client yet: an attempt through a proxy
-    // fails plainly instead of talking to the proxy as if it were the server.
     setState(CS_PROXY);
-    adt::WriteLog(adt::Err, "connectToServer: Proxy connect conn_state == CS_ERROR");
-    setError("Подключение через прокси-сервер не поддерживается", "", 0);
-    dropStepData();
+    if (negotiateWithProxy()) {
+        // TLS runs end to end with the server inside the tunnel and checks the server's
+        // name, never the proxy's.
+        if (useTlsOverTcp)
+            _stream.startTls(_info.host);
+        setState(CS_HANDSHAKE);
+        _step->stage = 4;
+        return;
+    }
+    if (_connState == CS_ERROR) {
+        adt::WriteLog(adt::Err, "connectToServer: Proxy connect conn_state == CS_ERROR");
+        dropStepData();
+        return;
+    }
+    newSocketForStep();
+    adt::WriteLog(adt::Info, "connectToServer: Additional proxy request");
+    _step->stage = 0;
 }
 
 void ServerConnection::newSocketForStep()
@@ -834,8 +885,10 @@ bool httpOpenNode(double nodeId, bool needTicket, adt::LongString* ticket, adt::
                                     adt::LongString());
         return false;
     }
-    if (needTicket)
-        return hooks::requestTicket(nodeId, extra, flag);
+    if (needTicket) {
+        c->addNetTask(new core::GetTicketsTask(nodeId, core::GetTicketsTask::OPEN_NODE, extra, flag));
+        return true;
+    }
     adt::StringBuffer url;
     url << (info.https ? "https:" : "http:") << "//" << info.httpHostName << ":" << info.httpPort << "/openNode/"
         << nodeId;

@@ -10,6 +10,8 @@
 #include "net/LoggableStreams.h"
 #include "net/NetHooks.h"
 
+#include "common/auth_common.h"
+
 #include "core/ConnectionParams.h"
 #include "core/MainLoopIteration.h"
 #include "core/NetTask.h"
@@ -101,7 +103,7 @@ public:
         LoggableStreamTaggedWriter writer;
         adt::StringBuffer description;
         adt::StringBuffer domainAuthorizationLog;
-        std::unique_ptr<net::AuthenticationClient> authClient;
+        std::unique_ptr<AuthenticationClient> authClient;
     };
 
     ServerConnection();
@@ -202,6 +204,7 @@ private:
     void loginSucceeded();
     void passwordLogin(adt::Tag tag);
     void keyLogin();
+    bool signKeyChallenge(const unsigned char challenge[8]);
     void domainAuthentication(adt::Tag tag);
     void abandonAuthentication();
     void readServerInformation();
@@ -211,6 +214,13 @@ private:
     void processFailedLogin(const std::exception& e);
     void countFailedLogin(const char* logText);
     void setServerTimeZone(int32_t offset);
+
+    // The proxy dialogue.
+public:
+    bool negotiateWithProxy();
+    void getProxyResponse(adt::StringBuffer& out);
+
+private:
 
     std::unique_ptr<ConnectionStepVars> _step;
     ClientSocketStream _stream;
