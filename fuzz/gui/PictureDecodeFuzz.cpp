@@ -9,6 +9,10 @@
 #include "gui_surface.h"
 #include "gui_system.h"
 
+// SDL keeps its error text in a buffer made on the first error and held to
+// the end; making it before the first input keeps it out of the leak checks.
+static const int sdlErrorBuffer = SDL_SetError("%s", "");
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fl_pixel_width = 1;
