@@ -385,6 +385,19 @@ TEST_F(Traffic, GarbageFailsTheConnection)
     EXPECT_EQ(r.getState(), Request::SENT); // it stays queued for the next connection
 }
 
+// A server that stops in the middle of an element: the read waits no longer than the
+// receive time-out, and the connection fails instead of freezing the client.
+TEST_F(Traffic, PeerStallingInAnElementFailsTheConnection)
+{
+    receiveTimeoutMs = 300;
+    loggedIn();
+    // A chunk whose header announces 44 bytes, of which 3 come.
+    TestRequest r(Script().garbage(bytes({0x02, 0x2c, 1, 2, 3})));
+    r.asyncSend();
+    ASSERT_TRUE(runUntilState(CS_ERROR));
+    EXPECT_EQ(errorCode(), 1u);
+}
+
 TEST_F(Traffic, StreamReadWaitsForTheRestOfTheResult)
 {
     loggedIn();
