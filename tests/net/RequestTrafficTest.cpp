@@ -5,6 +5,8 @@
 
 #include "NetTestSupport.h"
 
+#include "core/RequestTasks.h"
+
 #include "support/FakeClock.h"
 
 #include <atomic>
@@ -396,6 +398,59 @@ TEST_F(Traffic, PeerStallingInAnElementFailsTheConnection)
     r.asyncSend();
     ASSERT_TRUE(runUntilState(CS_ERROR));
     EXPECT_EQ(errorCode(), 1u);
+}
+
+// A receiver whose hook runs a nested network loop (a modal window) in which its own
+// request ends: the task is completed and deleted only once the step that called the
+// hook is done with it, and nothing is written between a request's header and its body.
+class ModalReceiver : public core::RequestCallback {
+public:
+    bool requestChunk(core::RequestCallbackTask* task, const void*, unsigned) override
+    {
+        if (onChunk)
+            closeAndWait(task);
+        return false;
+    }
+    void requestCheckChunkSending(core::RequestCallbackTask* task) override
+    {
+        if (!onChunk)
+            closeAndWait(task);
+    }
+    void requestError(core::RequestCallbackTask* task) override
+    {
+        ++errors;
+        core::RequestCallback::requestError(task);
+    }
+    void closeAndWait(core::RequestCallbackTask* task)
+    {
+        task->cancel("окно закрыто", nullptr, nullptr);
+        for (int i = 0; i < 3; ++i)
+            core::netlink::waitStep(1);
+    }
+
+    bool onChunk = true;
+    int errors = 0;
+};
+
+TEST_F(Traffic, HooksRunningNestedLoopsKeepTheirTaskAndTheStream)
+{
+    standin::Server& server = loggedIn();
+    for (bool onChunk : {true, false}) {
+        ModalReceiver receiver;
+        receiver.onChunk = onChunk;
+        Script script;
+        script.chunk("a").chunk("b", 2).result();
+        adt::MemoryBuffer body;
+        body.Assign(script.bytes.data(), script.bytes.size());
+        client->addNetTask(new core::CustomRequestTaskWithArgs(&receiver, 0, standin::kScriptCode, std::move(body)));
+        TestRequest next(standin::kEchoCode, "после");
+        next.asyncSend();
+        ASSERT_TRUE(finish(next)) << onChunk;
+        ASSERT_TRUE(run([&] { return receiver.errors == 1 && client->netTasks().count() == 0; })) << onChunk;
+        EXPECT_EQ(next.resultText(), "после");
+        EXPECT_EQ(server.requests().back().body, "после");
+        EXPECT_EQ(server.requests()[server.requests().size() - 2].body, script.bytes);
+    }
 }
 
 TEST_F(Traffic, StreamReadWaitsForTheRestOfTheResult)
