@@ -8,6 +8,7 @@
 #include <ctype.h>
 #include <string.h>
 
+#include "global_image_list.h"
 #include "gui_memory_stream.h"
 
 namespace gui {

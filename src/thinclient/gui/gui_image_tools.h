@@ -42,7 +42,7 @@ struct ImageToolHooks {
   // Decodes TIFF bytes (which may be replaced by PNG bytes).
   bool (*replaceTiffWithPngAndCreateSurface)(adt::MemoryBuffer& bytes, adt::SharedPtr<SdlSurface>& picture);
   void (*silenceTiffErrors)();
-  // A picture of an icon file at a preferred size (-1: the best entry);
+  // A picture of an icon file at a preferred size (-1: the tallest entry);
   // `pixels` may keep the pixel memory. Null when the bytes are no icon.
   adt::SharedPtr<SdlSurface> (*iconSurface)(const adt::MemoryBuffer& bytes, adt::MemoryBuffer& pixels, int size);
 };

@@ -3,6 +3,7 @@
 #include <FL/Fl_Device.H>
 #include <FL/Fl_Widget.H>
 #include <SDL2/SDL.h>
+#include <emmintrin.h>
 #include <math.h>
 
 #include "agg_bezier_arc.h"
@@ -467,13 +468,78 @@ void OffScreen::invertedCircleArc(int x, int y, int r, double start, double swee
 
 // Images.
 
+namespace {
+
+// SDL's blend of one pixel with straight alpha: green apart from red and
+// blue, each a shift instead of a division.
+inline Uint32 blendPixel(Uint32 p, Uint32 q) {
+  Uint32 alpha = p >> 24;
+  if (alpha == 0) return q;
+  if (alpha == 255) return p;
+  Uint32 s1 = p & 0xff00ff, d1 = q & 0xff00ff;
+  d1 = (d1 + ((s1 - d1) * alpha >> 8)) & 0xff00ff;
+  Uint32 s2 = p & 0xff00, d2 = q & 0xff00;
+  d2 = (d2 + ((s2 - d2) * alpha >> 8)) & 0xff00;
+  Uint32 da = alpha + ((q >> 24) * (alpha ^ 0xff) >> 8);
+  return d1 | d2 | da << 24;
+}
+
+// The blit that text and icons need most: a 32-bit picture with per-pixel
+// alpha blended 1:1 into the buffer. It computes what SDL's own blender
+// does, and passes over the transparent pixels that make up most of a text
+// run quickly.
+bool blendArgb(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, int dx, int dy) {
+  if (src->format->format != SDL_PIXELFORMAT_ARGB8888 || dst->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+  SDL_BlendMode mode;
+  Uint8 r, g, b, a;
+  SDL_GetSurfaceBlendMode(src, &mode);
+  SDL_GetSurfaceColorMod(src, &r, &g, &b);
+  SDL_GetSurfaceAlphaMod(src, &a);
+  if (mode != SDL_BLENDMODE_BLEND || SDL_HasColorKey(src) || (r & g & b & a) != 255 || SDL_MUSTLOCK(src) ||
+      SDL_MUSTLOCK(dst))
+    return false;
+  // Clip the source to the picture and the target to its clip rectangle.
+  SDL_Rect part = from;
+  SDL_Rect whole = {0, 0, src->w, src->h};
+  if (!SDL_IntersectRect(&part, &whole, &part)) return true;
+  dx += part.x - from.x;
+  dy += part.y - from.y;
+  SDL_Rect target = {dx, dy, part.w, part.h};
+  SDL_Rect area;
+  if (!SDL_IntersectRect(&target, &dst->clip_rect, &area)) return true;
+  int sx = part.x + area.x - dx, sy = part.y + area.y - dy;
+  for (int row = 0; row < area.h; row++) {
+    const Uint32* s = (const Uint32*)((const Uint8*)src->pixels + (size_t)(sy + row) * src->pitch) + sx;
+    Uint32* d = (Uint32*)((Uint8*)dst->pixels + (size_t)(area.y + row) * dst->pitch) + area.x;
+    int i = 0;
+    // Four pixels at a time while they are all clear or all solid.
+    for (; i + 4 <= area.w; i += 4) {
+      __m128i four = _mm_loadu_si128((const __m128i*)(s + i));
+      __m128i alphas = _mm_srli_epi32(four, 24);
+      int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(alphas, _mm_setzero_si128()));
+      if (clear == 0xFFFF) continue;
+      int solid = _mm_movemask_epi8(_mm_cmpeq_epi32(alphas, _mm_set1_epi32(255)));
+      if (solid == 0xFFFF) {
+        _mm_storeu_si128((__m128i*)(d + i), four);
+        continue;
+      }
+      for (int k = i; k < i + 4; k++) d[k] = blendPixel(s[k], d[k]);
+    }
+    for (; i < area.w; i++) d[i] = blendPixel(s[i], d[i]);
+  }
+  return true;
+}
+
+}  // namespace
+
 void OffScreen::blit(SDL_Surface* image, const SDL_Rect* source, int dx, int dy, int dw, int dh) {
   SDL_Rect from = source ? *source : SDL_Rect{0, 0, image->w, image->h};
   SDL_Rect to = {dx, dy, dw, dh};
-  if (dw == from.w && dh == from.h)
-    SDL_UpperBlit(image, &from, _surface->_sdl, &to);
-  else
+  if (dw == from.w && dh == from.h) {
+    if (!blendArgb(image, from, _surface->_sdl, dx, dy)) SDL_UpperBlit(image, &from, _surface->_sdl, &to);
+  } else {
     SDL_UpperBlitScaled(image, &from, _surface->_sdl, &to);
+  }
 }
 
 void OffScreen::image(adt::SharedPtr<gui::SdlSurface> s, int x, int y, int angle) {
@@ -614,7 +680,12 @@ void OffScreen::flush() {
 
 void OffScreen::clear() {
   _texture.free();
-  if (_surface) _painter->clear(255, 255, 255, 0);
+  clearPixels();
+}
+
+// White with alpha 0 in every pixel, at memset speed.
+void OffScreen::clearPixels() {
+  if (_surface) SDL_FillRect(_surface->_sdl, nullptr, 0x00FFFFFF);
 }
 
 // The draw scope.
@@ -639,7 +710,7 @@ void OffScreenDraw::open(int x, int y, int w, int h) {
   c->_texture.free();
   c->_x = x;
   c->_y = y;
-  if (c->_surface) c->_painter->clear(255, 255, 255, 0);
+  c->clearPixels();
   _savedPainter = draw;
   draw = c;
 }

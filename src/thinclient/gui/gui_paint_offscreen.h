@@ -69,6 +69,7 @@ class OffScreen : public Painter {
   void draw(int x, int y);
   void flush();
   void clear();
+  void clearPixels();
 
   int _x, _y, _w, _h;
   int _pixelWidth;

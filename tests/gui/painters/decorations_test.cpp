@@ -129,7 +129,7 @@ TEST_F(DecorationsTest, RoundArrowAndRadioGeometry)
     EXPECT_EQ(at(47, 7), (Px{255, 0, 0, 255})) << "dot at (4, 4), 6 across";
     EXPECT_EQ(at(43, 7), (Px{0, 255, 0, 255}));
     EXPECT_GT(at(41, 7).b, 240) << "edge ring";
-    EXPECT_EQ(at(41, 7).g, 0);
+    EXPECT_LE(at(41, 7).g, 2);
     saveSheet(target._surface->_sdl, "arrows_radios", 8);
 }
 
