@@ -12,11 +12,13 @@
 namespace {
 
 // The fonts of the build tree: the target lives in <build>/fuzz.
+// Fonts and families named by the inputs stay for the run, as in the
+// client; a fresh registry now and then keeps the rate steady.
 void startFonts()
 {
-    static bool started = false;
-    if (started) return;
-    started = true;
+    static int runs = 0;
+    if (runs++ % 5000) return;
+    gui::resetFontSystem();
     char exe[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     std::string root = n > 0 ? std::string(exe, (size_t)n) : std::string("./x/y");

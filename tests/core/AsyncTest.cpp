@@ -78,6 +78,11 @@ TEST(AsyncTaskQueue, ThrowingTaskStaysQueuedAndOwnerLinksClear)
     EXPECT_EQ(queue.count(), 1u);
     queue.idle();
     EXPECT_TRUE(queue.isEmpty());
+    // One that throws at launch is queued all the same (ASan would report it lost).
+    EXPECT_THROW(queue.launch(new Throwing), adt::Exception);
+    EXPECT_EQ(queue.count(), 1u);
+    queue.idle();
+    EXPECT_TRUE(queue.isEmpty());
 
     Owner owner;
     owner.task = new core::FreeNotifyAsyncTask<Owner>(&owner);

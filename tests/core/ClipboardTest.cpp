@@ -78,6 +78,19 @@ TEST_F(ProxyTest, CopyKeepsTheItemsWithoutADriver)
     proxy._state = core::ProxyClipboard::State::Idle;
 }
 
+TEST_F(ProxyTest, AStoreNumbersWebFormatsFromTheLastOne)
+{
+    proxy.write(Clipboard::Records, "r", 1);
+    proxy.write(Clipboard::Html, "h", 1); // no web name: no entry
+    proxy.write(Clipboard::Scheme, "s", 1);
+    proxy.storeToClipboard();
+    EXPECT_EQ(proxy._state, core::ProxyClipboard::State::Idle);
+    ASSERT_EQ(proxy.map.entries.count(), 2u);
+    EXPECT_EQ(proxy.map.entries[0].format, Clipboard::Scheme);
+    EXPECT_EQ(proxy.map.entries[1].format, Clipboard::Records);
+    EXPECT_EQ(std::string(proxy.map.mapText().c_str()).rfind("{\"application/x.velt.scheme\":", 0), 0u);
+}
+
 TEST_F(ProxyTest, LoadingWithoutADriver)
 {
     Clipboard::Format loaded = Clipboard::Html;

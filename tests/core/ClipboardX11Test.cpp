@@ -265,6 +265,34 @@ TEST_F(ClipboardX11, LosingTheClipboardForgetsWhatWasOffered)
     EXPECT_STREQ(text.c_str(), "theirs");
 }
 
+TEST_F(ClipboardX11, AClearFromBeforeTheLastCopyIsStale)
+{
+    globalClipboard.copy("first", 5);
+    ASSERT_TRUE(x11test::waitFor([&] { return peer->owner() != 0; }));
+    // Another client takes the clipboard and this one takes it back before its pump has
+    // seen the clear: the clear must not forget the second copy.
+    peer->own({});
+    globalClipboard.copy("second", 6);
+    ASSERT_TRUE(x11test::waitFor([&] { return peer->owner() != peer->w; }));
+    EXPECT_EQ(peer->convert(peer->targets), "UTF8_STRING\n");
+    EXPECT_EQ(peer->convert(peer->atom("UTF8_STRING")), "second");
+}
+
+TEST_F(ClipboardX11, ACopyDuringACheckKeepsItsOwnData)
+{
+    peerOwns({{peer->atom("UTF8_STRING"), "theirs"}});
+    unsigned formats = 0;
+    ASSERT_EQ(Clipboard::getAvailableFormats(formats), AsyncBool::Wait);
+    // The former owner has answered the request for the text, which is still on its way.
+    ASSERT_TRUE(x11test::waitFor([&] { return !peer->asked.empty() && peer->name(peer->asked.back()) == "UTF8_STRING"; },
+                                 [&] { peer->serve(); }));
+    globalClipboard.copy("mine", 4);
+    ASSERT_TRUE(x11test::waitFor([&] { return peer->owner() != peer->w; }));
+    EXPECT_EQ(peer->convert(peer->atom("UTF8_STRING")), "mine");
+    EXPECT_EQ(Clipboard::getAvailableFormats(formats), AsyncBool::True);
+    EXPECT_EQ(formats, unsigned(Clipboard::Text));
+}
+
 TEST(ClipboardX11Plain, TextTravelsAsStringWhenTheServerLacksUtf8)
 {
     x11test::PrivateDisplay display;

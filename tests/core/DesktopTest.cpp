@@ -183,6 +183,13 @@ TEST_F(Desktop, MailEndingsAreLoggedAndTemporaryFilesRemoved)
     closedir(d);
     EXPECT_EQ(entries, 0);
 
+    fake(core::xdgEmailProgram, "killed-mail", "kill -9 $$\n");
+    core::openFileInMailApp(adt::LongString("/x"));
+    ASSERT_TRUE(waitForFile(home.file("killed-mail.args")));
+    reapAll(clock);
+    EXPECT_TRUE(log.contains("завершился неожиданно: Process was unexpectedly ended because of the unhandled Signal9",
+                             adt::Err));
+
     fake(core::xdgEmailProgram, "ok-mail");
     core::openFileInMailApp(adt::LongString("/x"));
     ASSERT_TRUE(waitForFile(home.file("ok-mail.args")));

@@ -225,6 +225,11 @@ TEST(Strings, DatesAndTimes)
     EXPECT_DOUBLE_EQ(d, 36526.5);
     EXPECT_FALSE(core::tryStringToDateTime("32.01.2000", d));
     EXPECT_EQ(d, 0);
+    ASSERT_TRUE(core::tryStringToDateTime("31.12.9999", d));
+    EXPECT_DOUBLE_EQ(d, 2958465);
+    // A year no day count holds is refused rather than overflowing.
+    EXPECT_FALSE(core::tryStringToDateTime("31.12.99999999", d));
+    EXPECT_EQ(d, 0);
 }
 
 TEST(Strings, FileNameOfTheCurrentTime)

@@ -8,7 +8,15 @@ void AsyncTaskQueue::launch(AsyncTask* task)
 {
     if (!task)
         return;
-    if (task->isComplete()) {
+    bool complete;
+    try {
+        complete = task->isComplete();
+    } catch (...) {
+        // Queued as a pass would leave it, so the task is neither lost nor leaked.
+        _tasks.PushBack(task);
+        throw;
+    }
+    if (complete) {
         delete task;
         return;
     }

@@ -26,7 +26,7 @@ public:
     ~AsyncTaskQueue() { _tasks.Clear(); }
 
     // Asks the task once at once: a finished task is deleted there and then, any other one
-    // waits at the tail.
+    // (also one that throws) waits at the tail.
     void launch(AsyncTask* task);
     void pushBack(AsyncTask* task) { _tasks.PushBack(task); }
     // One polling pass in queue order; tasks added during the pass are reached in it too.

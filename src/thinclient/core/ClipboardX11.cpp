@@ -559,6 +559,18 @@ void Clipboard::copy(const adt::Array<Format>& formats)
     if (!webMap().entries.isEmpty())
         ownerFormats |= CustomFormatMap;
     useOwnerFormats = true;
+    // A check of the former owner's formats is moot now, and what it would still receive
+    // must not land in what this process offers.
+    if (onCheckAvailableFormat == 1 || onCheckAvailableFormat == 2) {
+        if (_incrEntry) {
+            XDeleteProperty(display, window, _incrEntry->property);
+            stopIncr();
+        }
+        removeTimeout(checkAlailableFormatTimeout, nullptr);
+        onCheckAvailableFormat = 0;
+        requestedTarget = 0;
+        lastCheckAvailableFormat = 0;
+    }
     XSetSelectionOwner(display, xaClipboard, window, CurrentTime);
     XFlush(display);
 }
@@ -698,7 +710,9 @@ void Clipboard::listenerEventsTimeout(void*)
             onPropertyNotify(event.xproperty);
             break;
         case SelectionClear:
-            if (event.xselectionclear.selection == xaClipboard)
+            // A clear queued before this process took the clipboard again is stale: what it
+            // offers now must stay.
+            if (event.xselectionclear.selection == xaClipboard && XGetSelectionOwner(display, xaClipboard) != window)
                 onSelectionClear();
             break;
         case SelectionRequest:

@@ -662,10 +662,15 @@ bool tryStringToDateTime(const char* text, double& value)
     adt::TimeInfo info;
     if (!tryStringToDateTime(text, info))
         return false;
-    if (info.day == 0 && info.month == 0 && info.year == 0)
+    if (info.day == 0 && info.month == 0 && info.year == 0) {
         value = (info.hour * 3600000.0 + info.min * 60000.0 + info.sec * 1000.0 + info.msec) / 86400000.0;
-    else
-        value = adt::CreateDateTime(info);
+        return true;
+    }
+    // A day count holds the years of the calendar up to 9999; a longer year is a typing
+    // error, not a date.
+    if (info.year > 9999)
+        return false;
+    value = adt::CreateDateTime(info);
     return true;
 }
 

@@ -250,7 +250,7 @@ void finishMail(MailJob* job, int status, const char* execError)
 {
     adt::StringBuffer line;
     if (!execError && status >= 0 && WIFSIGNALED(status)) {
-        line << ON_WORKER_PROCESS_FAIL_MSG << ": Process was unexpectedly ended because of the unhandled Signal "
+        line << ON_WORKER_PROCESS_FAIL_MSG << ": Process was unexpectedly ended because of the unhandled Signal"
              << WTERMSIG(status);
         adt::WriteLog(adt::Err, line);
     } else if (!execError && status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) {

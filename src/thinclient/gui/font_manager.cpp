@@ -3,11 +3,15 @@
 #include "font_manager.h"
 
 #include <ctype.h>
+#include <limits.h>
+#include <math.h>
 #include <fontconfig/fontconfig.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 
 #include "adt/adt_assert.h"
 #include "adt/adt_exception.h"
@@ -46,12 +50,14 @@ uint32_t FontDesc::hashCode() const {
 }
 
 double fontSizeToHeight(int size, const FontOptions& options) {
-  long r = (((long)size * options.dpi * 1000) / 72 + 505) / 1000;
-  return (double)(long)(r * options.textYScale * fl_pixel_width);
+  // Wide enough for any dpi a configuration may give.
+  __int128 r = (((__int128)size * options.dpi * 1000) / 72 + 505) / 1000;
+  return trunc((double)r * options.textYScale * fl_pixel_width);
 }
 
 int heightToFontSize(double height, const FontOptions& options) {
-  return (int)((height / fl_pixel_width / options.textYScale * 1000 - 505) * 72 / options.dpi / 1000 + 0.5);
+  double v = (height / fl_pixel_width / options.textYScale * 1000 - 505) * 72 / options.dpi / 1000 + 0.5;
+  return v >= INT_MAX ? INT_MAX : v <= INT_MIN ? INT_MIN : (int)v;
 }
 
 }  // namespace gui
@@ -132,9 +138,18 @@ uint16_t nextId(const FontDescriptors& table) {
   return fontId;
 }
 
+// Misses are looked up by key; the list keeps the order they were found in.
+std::unordered_set<std::string>& absentKeys() {
+  static std::unordered_set<std::string> keys;
+  return keys;
+}
+
 void addAbsent(const adt::LongString& name, uint8_t style) {
-  for (const DescKey& k : absentFonts)
-    if (k.style == style && k.name == name) return;
+  if (absentKeys().size() != absentFonts.count()) {
+    absentKeys().clear();
+    for (const DescKey& k : absentFonts) absentKeys().insert(std::string(k.name.c_str()) + '\0' + (char)k.style);
+  }
+  if (!absentKeys().insert(std::string(name.c_str()) + '\0' + (char)style).second) return;
   absentFonts.pushBack(DescKey{name, style});
 }
 

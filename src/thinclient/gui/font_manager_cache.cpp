@@ -3,6 +3,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Device.H>
 #include <FL/fl_draw.H>
+#include <limits.h>
 #include <math.h>
 #include <string.h>
 
@@ -20,7 +21,8 @@ namespace {
 bool registryStarted = false;
 bool hooksInstalled = false;
 
-int roundHalfAway(double v) { return (int)(v < 0 ? ceil(v - 0.5) : floor(v + 0.5)); }
+int whole(double v) { return v >= INT_MAX ? INT_MAX : v <= INT_MIN ? INT_MIN : (int)v; }
+int roundHalfAway(double v) { return whole(v < 0 ? ceil(v - 0.5) : floor(v + 0.5)); }
 
 }  // namespace
 
@@ -60,16 +62,16 @@ void Font::checkInProcessTimeout(void* data) {
 void Font::updateMetrics() {
   if (_file && _file->vectorFace) {
     gui::AggFont* a = _file->vectorFace;
-    ascent = (int)a->ascender;
+    ascent = whole(a->ascender);
     descent = roundHalfAway(-a->descender);
-    lineHeight = (int)a->lineHeight;
+    lineHeight = whole(a->lineHeight);
   } else if (_file && _file->rasterFace) {
     gui::RasterFontHooks& r = gui::rasterFontHooks();
-    ascent = (int)r.ascender(_file->rasterFace);
+    ascent = whole(r.ascender(_file->rasterFace));
     descent = roundHalfAway(-r.descender(_file->rasterFace));
-    lineHeight = (int)r.lineHeight(_file->rasterFace);
+    lineHeight = whole(r.lineHeight(_file->rasterFace));
   }
-  if (lineHeight < ascent + descent) lineHeight = ascent + descent;
+  if ((long)lineHeight < (long)ascent + descent) lineHeight = whole((double)ascent + descent);
 }
 
 gui::AggFont* Font::aggFont() {

@@ -1,6 +1,7 @@
 // The font configuration files: the program folder's "font.ini" and the
 // server's "fonts.ini".
 #include <FL/Enumerations.H>
+#include <limits.h>
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
@@ -26,7 +27,13 @@ core::TypedValue typed(const adt::LongString& v, core::ValueType type) {
   t.castTo(type);
   return t;
 }
-long confInt(const adt::LongString& v) { return (long)typed(v, core::VT_INTEGER).number; }
+// Integers beyond the int range read as its ends.
+long confInt(const adt::LongString& v) {
+  double n = typed(v, core::VT_INTEGER).number;
+  if (!(n > INT_MIN)) return INT_MIN;
+  if (n > INT_MAX) return INT_MAX;
+  return (long)n;
+}
 double confReal(const adt::LongString& v) { return typed(v, core::VT_FLOAT).number; }
 bool confBool(const adt::LongString& v) { return typed(v, core::VT_BOOLEAN).number != 0; }
 
@@ -110,7 +117,7 @@ void setKey(Conf& c, bool isDefault, const adt::LongString& key, const adt::Long
   } else if (!strcmp(k, "size")) {
     long v = confInt(value);
     if (isDefault)
-      FL_NORMAL_SIZE = (int)labs(v);
+      FL_NORMAL_SIZE = (int)(labs(v) > INT_MAX ? INT_MAX : labs(v));
     else
       c.size = (int)v;
   } else if (!strcmp(k, "index")) {

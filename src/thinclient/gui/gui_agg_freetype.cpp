@@ -3,6 +3,7 @@
 
 #include FT_OUTLINE_H
 
+#include <limits.h>
 #include <math.h>
 #include <string.h>
 
@@ -20,6 +21,13 @@
 #include "gui_agg_outline.h"
 
 namespace gui {
+
+namespace {
+
+// Whole pixels of a measure; sizes beyond any screen stay inside int.
+int32_t wholePixels(double v) { return v >= INT32_MAX ? INT32_MAX : v <= INT32_MIN ? INT32_MIN : (int32_t)v; }
+
+}  // namespace
 
 FT_Library AggFreetypeLibrary::freetypeLibrary = nullptr;
 
@@ -163,10 +171,10 @@ AggFont::AggFont(FT_Face f, const AggFontSize& key, FontOptions& opts) : options
   if (!face->size) return;
   FT_Fixed ys = face->size->metrics.y_scale;
   ascender = FT_MulFix(face->ascender, ys) / 64.0;
-  ascent = (int32_t)(ascender + 0.5);
+  ascent = wholePixels(ascender + 0.5);
   descender = FT_MulFix(face->descender, ys) / 64.0;
   height = ascender - descender;
-  pixelHeight = (int32_t)(height + 0.5);
+  pixelHeight = wholePixels(height + 0.5);
   descent = pixelHeight - ascent;
   faceLineHeight = (double)((FT_MulFix(face->height, ys) + 63) >> 6);
   underlinePosition = FT_MulFix(face->underline_position, ys) / 64.0;

@@ -10,6 +10,7 @@
 #include "gui_draw.h"
 #include "gui_text.h"
 #include "../fonts/registry_fixture.h"
+#include "sheet_painter.h"
 #include "support/RecordingPainter.h"
 
 using namespace velt::test;
@@ -198,6 +199,37 @@ TEST_F(DrawTest, LineBatches)
     EXPECT_TRUE(rec.calls.empty());
     offline.clear();
     EXPECT_EQ(offline.count(), 0);
+}
+
+TEST_F(EllipsisTest, Sheet)
+{
+    SheetPainter sheet(260, 150);
+    paint::PainterScope scope(&sheet);
+    fl_color(FL_BLACK);
+    gui::draw_check_glyph(4, 4);
+    gui::draw_vert_tick(24, 4, 16, 16, 4);
+    gui::draw_horz_tick(44, 4, 16, 16, 4);
+    fl_color(FL_RED);
+    gui::draw_diagonal_cross(64, 4, 16, 16, 4);
+    gui::draw_appended_record_mark(84, 4, 16, 16);
+    gui::draw_modified_record_mark(104, 4, 16, 16);
+    gui::draw_hint_mark(124, 4, 8, 3, FL_RED);
+    gui::wavyUnderline(140, 16, 40, FL_RED);
+    fl_color(FL_DARK3);
+    gui::draw_tab_frame(4, 30, 60, 20, false);
+    gui::draw_chrome_tab_frame(FL_DARK3, 0xDDE6F000, 90, 30, 70, 20);
+    gui::Lines lines;
+    int l = lines.getLayer(0x3584E400);
+    lines.addRect(l, 180, 30, 60, 20);
+    lines.addFilledRect(lines.getLayer(0xF6D32D00), 184, 34, 30, 12);
+    lines.draw();
+    fl_font(0, 10);
+    fl_color(FL_BLACK);
+    gui::draw_text("Текст по центру\nвторая строка", 4, 60, 250, 40, 0, false);
+    gui::draw_text("Очень длинная строка, которой не хватает места", 4, 105, 150, 20, FL_ALIGN_LEFT, true);
+    gui::draw_text("Справа", 4, 125, 250, 20, FL_ALIGN_RIGHT, false);
+    EXPECT_GT(sheet.px.inked(), 500);
+    saveSheet(sheet.px, "draw");
 }
 
 } // namespace

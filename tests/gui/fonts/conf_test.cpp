@@ -79,6 +79,18 @@ TEST_F(RegistryTest, RasterSections)
     EXPECT_DOUBLE_EQ(FontFileType::rasterFiles[0].pixelHeight, 11) << "computed when read";
 }
 
+TEST_F(RegistryTest, ExtremeValuesStayInRange)
+{
+    applyLocal("[default]\nsize=-9223372036854775808\n[systemfont]\nname=Huge\ndpi=99999999999999\n");
+    EXPECT_EQ(FL_NORMAL_SIZE, 2147483647) << "read as the end of the int range";
+    Desc* huge = FontFileType::fontFileType("huge", 0);
+    ASSERT_NE(huge, nullptr);
+    EXPECT_EQ(huge->options.dpi, 2147483647);
+    Font* f = fontCache.getFont(gui::get_font("Huge", 200, (uint8_t)0));
+    EXPECT_GT(f->height, 1e9);
+    EXPECT_GE(f->lineHeight, f->ascent);
+}
+
 TEST_F(RegistryTest, UnclosedSectionHeaderEndsTheReading)
 {
     applyLocal("[a.ttf]\nname=First\n[broken\nname=Second\n[b.ttf]\nname=Third\n");

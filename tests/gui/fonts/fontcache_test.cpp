@@ -1,7 +1,9 @@
 // Font file resolution (built-in, server and raster files), font numbers and
 // the font cache with its rebuild, and the used-font store.
 #include <FL/Enumerations.H>
+#include <SDL2/SDL.h>
 
+#include "gui_system.h"
 #include "registry_fixture.h"
 
 using namespace velt::test;
@@ -171,6 +173,37 @@ TEST_F(FontCacheTest, RequestsByPixelHeightHitTheCacheAndSurviveARebuild)
     EXPECT_DOUBLE_EQ(again->height, 17) << "asked for by height, kept at its height";
     EXPECT_EQ(again->desc.style, 1);
     EXPECT_EQ(again->number, number);
+}
+
+TEST_F(FontCacheTest, TextSurfacesAndClearingWithoutRebuild)
+{
+    fl_viewport_w = 800; // text surfaces are limited by the display
+    Font* f = fontCache.getFont(gui::get_font("system", 14, (uint8_t)0));
+    const char* text = "Текст";
+    SDL_Surface* s = f->createSurface(text, 0xFF0000FFu, gui::DRAW_OFFSET_TRIM, 1.0, false, 4, 0);
+    ASSERT_NE(s, nullptr);
+    int w, h;
+    gui::PaintInfo::calcTextSize(f->aggFont(), text, (int)strlen(text), gui::DRAW_OFFSET_TRIM, w, h, 1.0);
+    EXPECT_EQ(s->w, w);
+    EXPECT_EQ(s->h, h + 1);
+    EXPECT_EQ(s->format->Amask, 0xFF000000u);
+    int red = 0, other = 0;
+    for (int y = 0; y < s->h; y++)
+        for (int x = 0; x < s->w; x++) {
+            uint32_t v = ((uint32_t*)((uint8_t*)s->pixels + y * s->pitch))[x];
+            if (!(v >> 24)) continue;
+            (((v >> 16) & 0xFF) == 255 && (v & 0xFFFF) == 0 ? red : other)++;
+        }
+    EXPECT_GT(red, 20);
+    EXPECT_EQ(other, 0) << "straight alpha: the colour itself on transparent pixels";
+    SDL_FreeSurface(s);
+
+    int n = f->number;
+    clearFontAndTextureCache(false);
+    EXPECT_EQ(f->_file, nullptr);
+    EXPECT_EQ(fontCache.getFont(n), f) << "the same font, resolved again on use";
+    EXPECT_NE(f->_file, nullptr);
+    EXPECT_NE(f->aggFont(), nullptr);
 }
 
 TEST_F(FontCacheTest, UsedFontsAndTheAbsentFontLog)

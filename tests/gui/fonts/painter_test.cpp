@@ -221,6 +221,40 @@ TEST(TextMeasureTest, EllipsisAndUnknownGlyphs)
     EXPECT_FALSE(gui::PaintInfo::existUnknownGlyph(f, "a\xee\x80\x80", 1));
 }
 
+TEST(TextDrawTest, AlphaMask)
+{
+    gui::AggFont* path = sized(20, 0, gui::FontOptions(), 940);
+    gui::FontOptions cov;
+    cov.outline = false;
+    gui::AggFont* coverage = sized(20, 0, cov, 941);
+    for (gui::AggFont* f : {path, coverage}) {
+        Pixels px(120, 30);
+        gui::Painter p(px.data(), 120, 30, 480);
+        uint8_t* mask = p.allocMask();
+        for (int y = 0; y < 30; y++)
+            memset(mask + y * 120, 255, 60); // the left half only
+        p.useMask = true;
+        draw(p, f, "MMMMMMMMMM", 0, 0);
+        EXPECT_GT(px.firstInkedColumn(), -1);
+        EXPECT_LT(px.lastInkedColumn(), 60);
+        std::vector<uint8_t> bytes;
+        gui::ScanlineStorage storage;
+        storage.reset();
+        p.useMask = false;
+        p.rasterizeText(f, "MMMMMMMMMM", 10, 0, storage);
+        bytes.resize(storage.byte_size());
+        storage.serialize(bytes.data());
+        Pixels again(120, 30);
+        gui::Painter q(again.data(), 120, 30, 480);
+        uint8_t* m2 = q.allocMask();
+        for (int y = 0; y < 30; y++)
+            memset(m2 + y * 120 + 60, 255, 60); // the right half only
+        q.useMask = true;
+        q.flushScanlines(bytes.data(), (unsigned)bytes.size(), 0, 0, K, K, K, 255);
+        EXPECT_GE(again.firstInkedColumn(), 60);
+    }
+}
+
 TEST(TextDrawTest, TrailingSpacesAndRotation)
 {
     gui::AggFont* f = sized(20, 4, gui::FontOptions(), 930);
