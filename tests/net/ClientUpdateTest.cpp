@@ -175,6 +175,21 @@ TEST_F(Update, UnpackSwapAndRelaunch)
     EXPECT_EQ(readFile(folder + "/password.txt"), "demo");
 }
 
+// An update description the client cannot read offers no update and raises nothing.
+TEST_F(Update, UnreadableDescriptionOffersNothing)
+{
+    std::string block;
+    standin::appendElement(block, 1, std::string("\x05\x00", 2)); // a major number of two bytes
+    std::string offer;
+    standin::appendElement(offer, 62, block);
+    standin::Server& server = startServer([&](standin::Options& o) { o.extraFacts = offer; });
+    connect(server);
+    ASSERT_TRUE(runUntilState(CS_CONNECTED));
+    EXPECT_FALSE(core::needClientUpdate());
+    EXPECT_FALSE(client->updateInfo().present);
+    EXPECT_TRUE(LogCapture::contains("update client: the update description of the server is unreadable"));
+}
+
 TEST_F(Update, BadEntriesAreRefusedAndEverythingIsPutBack)
 {
     for (const char* evil : {"../escaped", "lib/../../escaped", "/tmp/absolute", "lib\\..\\escaped"}) {
