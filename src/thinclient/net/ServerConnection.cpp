@@ -415,8 +415,16 @@ void ServerConnection::userPasswordChanged(const char* password)
 core::ProductUpdateInfo& ServerConnection::updateInfo()
 {
     if (_updateDataPresent && !_updateInfo.loaded) {
-        adt::TaggedBufferReader reader(_updateData);
-        _updateInfo.load(reader);
+        // The description comes from the server: one that cannot be read offers nothing.
+        try {
+            adt::TaggedBufferReader reader(_updateData);
+            _updateInfo.load(reader);
+        } catch (const std::exception& e) {
+            _updateInfo.clear();
+            adt::StringBuffer line;
+            line << "update client: the update description of the server is unreadable: " << e.what();
+            adt::WriteLog(adt::Err, line);
+        }
         _updateInfo.loaded = true;
     }
     return _updateInfo;
