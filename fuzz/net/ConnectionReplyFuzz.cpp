@@ -1,7 +1,8 @@
 // Arbitrary bytes as what a server sends: the first byte picks the phase (even: the
 // server's prelude and the login dialogue; odd: a logged-in connection with requests 1
 // to 4 awaiting results), the rest arrives on the connection's socket, followed by the
-// end of the stream. The connection may fail, but must not crash, hang or leak.
+// end of the stream. The connection may fail, but must not crash, hang or leak, and an
+// update description it received must read or be dropped.
 #include "net/ServerConnection.h"
 
 #include "core/NetLink.h"
@@ -83,6 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         connection.adoptSocket(sv[0], loggedIn);
         for (int turn = 0; turn < 256 && stillTalking(connection); ++turn)
             connection.iterate();
+        // An update description from the dialogue is read on first use.
+        connection.updateInfo();
         for (RequestQueue* q : {&requests_to_send, &requests_to_recive, &processed_requests})
             while (Request* r = q->getTop())
                 q->remove(r);

@@ -24,14 +24,15 @@ constexpr int kDays4 = 1461;
 
 int dayNumber(int year, int month, int day)
 {
-    int y = year - 1;
-    int n = 365 * y + y / 4 - y / 100 + y / 400 + day - 693594;
+    // Counted wide: fields from outside may lie far beyond any calendar.
+    int64_t y = static_cast<int64_t>(year) - 1;
+    int64_t n = 365 * y + y / 4 - y / 100 + y / 400 + day - 693594;
     if (month >= 1 && month <= 12) {
         n += days_since_year[month];
         if (month > 2 && LeapYear(year))
             ++n;
     }
-    return n;
+    return static_cast<int>(n);
 }
 
 // Fills day, month and year; nothing before 1 January of year 1.
@@ -39,17 +40,17 @@ void decodeDay(int n, TimeInfo* ti)
 {
     if (n < kDay1)
         return;
-    int k = n - kDay1;
-    int year = 1 + 400 * (k / kDays400);
+    int64_t k = static_cast<int64_t>(n) - kDay1;
+    int year = 1 + 400 * static_cast<int>(k / kDays400);
     k %= kDays400;
-    int c = k / kDays100;
+    int c = static_cast<int>(k / kDays100);
     if (c == 4)
         c = 3;
     k -= c * kDays100;
     year += 100 * c;
-    year += 4 * (k / kDays4);
+    year += 4 * static_cast<int>(k / kDays4);
     k %= kDays4;
-    int y = k / 365;
+    int y = static_cast<int>(k / 365);
     if (y == 4)
         y = 3;
     k -= y * 365;
@@ -64,7 +65,7 @@ void decodeDay(int n, TimeInfo* ti)
     }
     ti->year = year;
     ti->month = month;
-    ti->day = k + 1;
+    ti->day = static_cast<int>(k) + 1;
 }
 
 } // namespace
@@ -155,7 +156,7 @@ int Date::Year() const
 
 int Date::DayOfWeek() const
 {
-    int r = (value + 5) % 7;
+    int r = static_cast<int>((static_cast<int64_t>(value) + 5) % 7);
     if (r < 0)
         r += 7;
     return r + 1;

@@ -184,9 +184,18 @@ void Decimal::DecToStr(decNumber& n, decContext& ctx, StringBuffer& out)
             if (len || c != '0')
                 digits[len++] = c;
     }
+    int64_t e = reduced.exponent;
+    // Written plainly, 1E+999999999 would be a gigabyte of zeros: far beyond any amount the
+    // plain form is meant for, the core's scientific text stands instead.
+    int64_t padding = e > 0 ? e : -(len + e);
+    if (padding > kMaxPlainZeros) {
+        char text[kDigits + 16];
+        decNumberToString(&reduced, text);
+        out << text;
+        return;
+    }
     if (reduced.bits & DECNEG)
         out << '-';
-    int64_t e = reduced.exponent;
     if (e == 0) {
         out.Append(digits, static_cast<size_t>(len));
     } else if (e > 0) {

@@ -10,6 +10,8 @@ namespace adt {
 class Decimal {
 public:
     static constexpr int kDigits = 30;
+    // The most zeros the plain text form pads with (a double's range needs about 330).
+    static constexpr int kMaxPlainZeros = 1000;
 
     Decimal();
     Decimal(const char* text);
@@ -40,7 +42,8 @@ public:
     bool isZero() const { return isFinite() && number.digits == 1 && number.lsu[0] == 0; }
 
     // Appends the plain text form: no exponent, no trailing zeros, "NaN" for
-    // every special value.
+    // every special value; the scientific form when the plain one would pad with
+    // more than kMaxPlainZeros zeros.
     static void DecToStr(decNumber& n, decContext& ctx, StringBuffer& out);
 
     // Writes a double's decimal text; the application installs its start-up

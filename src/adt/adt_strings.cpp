@@ -322,11 +322,14 @@ void StringBuffer::ReallocBuffer(int minLen)
 
 StringBuffer& StringBuffer::appendSlow(const char* str, size_t length)
 {
+    // The length counts as an int: a negative one, as an int length of a caller arrives
+    // here, appends nothing.
+    if (static_cast<int64_t>(length) <= 0 ||
+        (length <= UINT32_MAX && static_cast<int32_t>(static_cast<uint32_t>(length)) <= 0))
+        return *this;
     if (length > static_cast<size_t>(INT_MAX))
         ThrowStorageError();
     int len = static_cast<int>(length);
-    if (len <= 0)
-        return *this;
     if (_freeCount < len) {
         if (static_cast<int64_t>(_usedCount) + len >= INT_MAX)
             ThrowStorageError();

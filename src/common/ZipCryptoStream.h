@@ -29,6 +29,9 @@ public:
     void Write(const void* data, unsigned int n) override;
     unsigned int Read(void* dst, unsigned int n) override;
     void Flush() override;
+    // Closes an open stream without reading or checking the authentication code, so that
+    // it can be opened for the next entry after a failed one.
+    void abandon() { close(); }
 
     bool isOpen() const { return _open; }
     uint32_t totalIn() const { return _totalIn; }

@@ -329,6 +329,15 @@ void ZipReader::getContentEntry(int index, adt::MemoryBuffer& out)
         crypto->Open();
         source = crypto;
     }
+    // The one decryption stream serves every entry: a failed entry must not leave it open.
+    struct CloseOnFailure {
+        CryptoStream* crypto;
+        ~CloseOnFailure()
+        {
+            if (crypto && crypto->isOpen())
+                crypto->abandon();
+        }
+    } closeOnFailure{crypto};
     auto size = static_cast<unsigned>(e.uncompressedSize);
     unsigned got = 0;
     if (e.compressed) {

@@ -174,7 +174,7 @@ void ZipWriter::Write(const void* data, unsigned int n)
     _entry.uncompressedSize += n;
     switch (_mode) {
     case HoldingBack:
-        if (_heldCount + n <= kHoldBack) {
+        if (n <= kHoldBack - _heldCount) {
             memcpy(_held + _heldCount, data, n);
             _heldCount += n;
             return;

@@ -1062,10 +1062,27 @@ NSVGscanEdge* nsvg__sortActive(NSVGrasterizer* r, NSVGscanEdge* active)
                 return active;
         }
     }
+    NSVGscanEdge** a = r->sortBuffer;
     int i = 0;
     for (NSVGscanEdge* e = active; e; e = e->next)
-        r->sortBuffer[i++] = e;
-    std::stable_sort(r->sortBuffer, r->sortBuffer + n, [](const NSVGscanEdge* a, const NSVGscanEdge* b) { return a->x < b->x; });
+        a[i++] = e;
+    // Insertion while the list is nearly in order, one stable sort of the
+    // rest when it is not: either way the order of a stable sort.
+    long long moves = 0;
+    for (i = 1; i < n; ++i) {
+        NSVGscanEdge* z = a[i];
+        int j = i;
+        while (j > 0 && a[j - 1]->x > z->x) {
+            a[j] = a[j - 1];
+            --j;
+        }
+        a[j] = z;
+        moves += i - j;
+        if (moves > 8LL * n) {
+            std::stable_sort(a, a + n, [](const NSVGscanEdge* p, const NSVGscanEdge* q) { return p->x < q->x; });
+            break;
+        }
+    }
     for (i = 0; i + 1 < n; ++i)
         r->sortBuffer[i]->next = r->sortBuffer[i + 1];
     r->sortBuffer[n - 1]->next = nullptr;
@@ -1372,12 +1389,24 @@ bool nsvg__cmpEdge(const NSVGrasterEdge& a, const NSVGrasterEdge& b)
 
 void prepareEdges(NSVGrasterizer* r, float tx, float ty)
 {
+    const float right = (float)r->width;
     for (int i = 0; i < r->nedges; i++) {
         NSVGrasterEdge* e = &r->edges[i];
         e->x0 = tx + e->x0;
         e->y0 = (ty + e->y0) * NSVG__SUBSAMPLES;
         e->x1 = tx + e->x1;
         e->y1 = (ty + e->y1) * NSVG__SUBSAMPLES;
+        // An edge wholly left of the target only counts for the winding of
+        // what lies right of it, and one wholly right of the target only ends
+        // spans there: where exactly they lie changes no pixel. Set upright at
+        // the target's sides, they keep their order cheaply. The margin is
+        // more than the float and fixed-point stepping can drift along the
+        // edge, so that no position it would take reaches into the target.
+        const float margin = 2.0f + (e->y1 - e->y0) / (float)NSVG__FIX + 1e-6f * (std::fabs(e->x0) + std::fabs(e->x1));
+        if (e->x0 < -margin && e->x1 < -margin)
+            e->x0 = e->x1 = -1.0f;
+        else if (e->x0 >= right + margin && e->x1 >= right + margin)
+            e->x0 = e->x1 = right;
     }
     std::sort(r->edges, r->edges + r->nedges, nsvg__cmpEdge);
 }

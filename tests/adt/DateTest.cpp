@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -41,6 +42,20 @@ TEST(Date, DecodesEveryDayBack)
     EXPECT_EQ(ti.year, 0);
     EXPECT_EQ(ti.day, 0);
     EXPECT_EQ(Date(-693594).Year(), 0);
+
+    // Day numbers from outside may lie at the ends of the range: they decode without overflow.
+    for (int n : {INT_MAX, INT_MAX - 1, INT_MIN}) {
+        Date(n).Decode(&ti);
+        EXPECT_TRUE(n < 0 ? ti.year == 0 : ValidDate(ti.day, ti.month, ti.year)) << n;
+        EXPECT_GE(Date(n).DayOfWeek(), 1);
+        EXPECT_LE(Date(n).DayOfWeek(), 7);
+    }
+    EXPECT_EQ(Date(INT_MAX).Year(), 5881510);
+    Date far(5000000, 7, 15);
+    EXPECT_EQ(far.Year(), 5000000);
+    EXPECT_EQ(far.Day(), 15);
+    DateTime(2147483000.25).Decode(&ti);
+    EXPECT_EQ(ti.hour, 6);
 }
 
 TEST(Date, DateTimeFractionsRoundToMilliseconds)

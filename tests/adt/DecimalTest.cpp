@@ -32,6 +32,12 @@ TEST(Decimal, PrintsThePlainForm)
     };
     for (const Case& c : cases)
         EXPECT_EQ(str(Decimal(c.in)), c.out) << c.in;
+    // the plain form pads with at most a thousand zeros; beyond that the value stays readable
+    EXPECT_EQ(str(Decimal("1E+1000")), "1" + std::string(1000, '0'));
+    EXPECT_EQ(str(Decimal("-1E-1000")), "-0." + std::string(999, '0') + "1");
+    EXPECT_EQ(str(Decimal("1E+1001")), "1E+1001");
+    EXPECT_EQ(str(Decimal("-1.50E-999999990")), "-1.5E-999999990");
+    EXPECT_EQ(str(Decimal("12E+999999990")), "1.2E+999999991");
     EXPECT_EQ(str(Decimal()), "0");
     EXPECT_TRUE(Decimal().isZero());
     EXPECT_TRUE(Decimal("-0").isZero());

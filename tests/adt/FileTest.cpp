@@ -9,7 +9,11 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace adt;
@@ -72,6 +76,37 @@ TEST(File, OpenModesReadWriteAndSizes)
     }
     File truncating(p.c_str(), FILE_WRITE | FILE_CREATE_ALWAYS);
     EXPECT_EQ(truncating.Size(), 0u);
+}
+
+TEST(File, WriteTakenOnlyInPartIsAnError)
+{
+    TempHome home;
+    std::string p = home.file("limited.bin");
+    // A file-size limit lets the write through only in part, as a full disk does; the
+    // limit lives in a child so that it binds nothing else.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{1000, 1000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        int code = 3;
+        try {
+            File f(p.c_str(), FILE_WRITE | FILE_CREATE_ALWAYS);
+            char data[4000] = {};
+            f.Write(data, sizeof data);
+            code = 1;
+        } catch (const IOException& e) {
+            code = strcmp(e.what(), sFileWriteError) == 0 ? 0 : 2;
+        } catch (...) {
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readAll(p).size(), 1000u);
 }
 
 TEST(File, CopyRefusesAnExistingTargetAndKeepsHoles)

@@ -154,6 +154,10 @@ TEST(StringBuffer, GrowthAndAppends)
     EXPECT_EQ(b.view(), "x=42 -7 123456789012 4000000000 18446744073709551615 end\n"
                         "x=42 -7 123456789012 4000000000 18446744073709551615 end\n");
 
+    volatile int negative = -1; // an int length of a caller, as it arrives through size_t
+    b.Append("zz", static_cast<size_t>(negative));
+    EXPECT_EQ(b.Length(), static_cast<int>(2 * len));
+
     StringBuffer copy(b);
     copy << '!';
     EXPECT_FALSE(copy.Equals(b));

@@ -177,6 +177,16 @@ TEST(Zip, EncryptedArchivesRoundTrip)
     ZipReader none(copyOf(a), "");
     EXPECT_EQ(messageOf([&] { extract(none, 0); }), "Zip: архив зашифрован, требуется пароль");
 
+    // an entry that fails to inflate leaves the shared decryption stream ready for the next
+    adt::MemoryBuffer broken = makeArchive({{"bad", std::string(300, '\xFF'), adt::NoCompression},
+                                            {"good", big, adt::DefaultCompression}}, "секрет");
+    broken.Data()[30 + 3 + 9] = 8; // the local AES field claims deflate over data that is none
+    {
+        ZipReader r(std::move(broken), "секрет");
+        EXPECT_EQ(messageOf([&] { extract(r, 0); }), "zlib data error");
+        EXPECT_EQ(extract(r, 1), big);
+    }
+
     // a flipped data byte fails the authentication code
     uint64_t at = ZipReader(copyOf(a), "секрет").getEntry(1)->dataOffset + 20;
     a.Data()[at] ^= 1;

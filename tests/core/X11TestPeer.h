@@ -4,6 +4,7 @@
 // sharing the selection with tests running beside it.
 
 #include "core/Timeouts.h"
+#include "support/PrivateDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -36,69 +37,7 @@ extern char** environ;
 
 namespace x11test {
 
-// Xvfb on a display number it picks itself; DISPLAY points at it while the object lives.
-class PrivateDisplay {
-public:
-    PrivateDisplay()
-    {
-        const char* old = std::getenv("DISPLAY");
-        if (old)
-            _oldDisplay = old;
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "320x240x24", "-nolisten", "tcp", nullptr};
-        int rc = posix_spawnp(&_pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (rc != 0) {
-            _pid = -1;
-            close(fds[0]);
-            return;
-        }
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < until) {
-            int ready = poll(&p, 1, 200);
-            if (ready < 0 && errno != EINTR)
-                break;
-            if (ready <= 0)
-                continue;
-            char c;
-            if (read(fds[0], &c, 1) != 1 || c == '\n')
-                break;
-            number += c;
-        }
-        close(fds[0]);
-        if (number.empty())
-            return;
-        _display = ":" + number;
-        setenv("DISPLAY", _display.c_str(), 1);
-    }
-    ~PrivateDisplay()
-    {
-        if (_pid > 0) {
-            kill(_pid, SIGTERM);
-            waitpid(_pid, nullptr, 0);
-        }
-        if (_oldDisplay)
-            setenv("DISPLAY", _oldDisplay->c_str(), 1);
-        else
-            unsetenv("DISPLAY");
-    }
-    bool ok() const { return !_display.empty(); }
-
-private:
-    pid_t _pid = -1;
-    std::string _display;
-    std::optional<std::string> _oldDisplay;
-};
+using PrivateDisplay = velt::test::PrivateDisplay;
 
 // Runs the driver's timers and the peer until the condition holds (at most five seconds).
 inline bool waitFor(const std::function<bool()>& cond, const std::function<void()>& alsoEachTurn = {},

@@ -175,6 +175,68 @@ TEST_F(Update, UnpackSwapAndRelaunch)
     EXPECT_EQ(readFile(folder + "/password.txt"), "demo");
 }
 
+// The question to the user: the standard box names both versions; the launch panel's
+// factory gets the cancel text when the server marks the update as required. A refusal
+// ends the update with nothing moved.
+TEST_F(Update, TheQuestionAndARefusal)
+{
+    static std::string asked;
+    core::updatehooks::createConfirmWindow = [](const char* caption, const char* text, const char* yes,
+                                                const char* no) -> core::UpdateWindow* {
+        asked = std::string(caption) + "|" + text + "|" + yes + "|" + no;
+        struct No : core::UpdateWindow {
+            int result() override { return 2; }
+        };
+        return new No;
+    };
+    for (bool required : {false, true}) {
+        SCOPED_TRACE(required);
+        std::string facts = updateOffer(10);
+        if (required)
+            standin::appendValue<uint32_t>(facts, 80, 1);
+        standin::Server& server = startServer([&](standin::Options& o) { o.extraFacts = facts; });
+        connect(server);
+        ASSERT_TRUE(runUntilState(CS_CONNECTED));
+        core::clientUpdateEnabled = true;
+        ASSERT_TRUE(core::needClientUpdate());
+        adt::SharedPtr<core::ClientUpdateProcess> p(new core::ClientUpdateProcess);
+        std::string cancelText = "none";
+        if (required)
+            p->confirmFactory = [&](const char* cancel) -> core::UpdateWindow* {
+                cancelText = cancel ? cancel : "";
+                struct No : core::UpdateWindow {
+                    int result() override { return 2; }
+                };
+                return new No;
+            };
+        EXPECT_EQ(p->process(), 0);
+        if (required) {
+            EXPECT_EQ(cancelText, "Отмена");
+        } else {
+            EXPECT_EQ(asked, "Запуск ПО|На сервере найдена новая версия клиента.\nОбновить текущую версию клиента "
+                             "5.2.1r0 на новую 5.3.100r21?|Обновить|Нет");
+        }
+        EXPECT_EQ(readFile(g_exe), "old client\n");
+        EXPECT_FALSE(exists(folder + "/autoupdate"));
+        client.reset();
+    }
+}
+
+// An update description the client cannot read offers no update and raises nothing.
+TEST_F(Update, UnreadableDescriptionOffersNothing)
+{
+    std::string block;
+    standin::appendElement(block, 1, std::string("\x05\x00", 2)); // a major number of two bytes
+    std::string offer;
+    standin::appendElement(offer, 62, block);
+    standin::Server& server = startServer([&](standin::Options& o) { o.extraFacts = offer; });
+    connect(server);
+    ASSERT_TRUE(runUntilState(CS_CONNECTED));
+    EXPECT_FALSE(core::needClientUpdate());
+    EXPECT_FALSE(client->updateInfo().present);
+    EXPECT_TRUE(LogCapture::contains("update client: the update description of the server is unreadable"));
+}
+
 TEST_F(Update, BadEntriesAreRefusedAndEverythingIsPutBack)
 {
     for (const char* evil : {"../escaped", "lib/../../escaped", "/tmp/absolute", "lib\\..\\escaped"}) {

@@ -186,6 +186,8 @@ protected:
         chunks_to_send.clear();
         canceled_requests.clear();
         useTlsOverTcp = false;
+        connectTimeoutMs = 10000;
+        receiveTimeoutMs = 90000;
         is_connection_possible = true;
         clientSessionID = 0;
         net::hooks::resetAll();

@@ -5,6 +5,8 @@
 
 #include "NetTestSupport.h"
 
+#include "core/RequestTasks.h"
+
 #include "support/FakeClock.h"
 
 #include <atomic>
@@ -383,6 +385,72 @@ TEST_F(Traffic, GarbageFailsTheConnection)
     ASSERT_TRUE(runUntilState(CS_ERROR));
     EXPECT_EQ(errorCode(), 1u);
     EXPECT_EQ(r.getState(), Request::SENT); // it stays queued for the next connection
+}
+
+// A server that stops in the middle of an element: the read waits no longer than the
+// receive time-out, and the connection fails instead of freezing the client.
+TEST_F(Traffic, PeerStallingInAnElementFailsTheConnection)
+{
+    receiveTimeoutMs = 300;
+    loggedIn();
+    // A chunk whose header announces 44 bytes, of which 3 come.
+    TestRequest r(Script().garbage(bytes({0x02, 0x2c, 1, 2, 3})));
+    r.asyncSend();
+    ASSERT_TRUE(runUntilState(CS_ERROR));
+    EXPECT_EQ(errorCode(), 1u);
+}
+
+// A receiver whose hook runs a nested network loop (a modal window) in which its own
+// request ends: the task is completed and deleted only once the step that called the
+// hook is done with it, and nothing is written between a request's header and its body.
+class ModalReceiver : public core::RequestCallback {
+public:
+    bool requestChunk(core::RequestCallbackTask* task, const void*, unsigned) override
+    {
+        if (onChunk)
+            closeAndWait(task);
+        return false;
+    }
+    void requestCheckChunkSending(core::RequestCallbackTask* task) override
+    {
+        if (!onChunk)
+            closeAndWait(task);
+    }
+    void requestError(core::RequestCallbackTask* task) override
+    {
+        ++errors;
+        core::RequestCallback::requestError(task);
+    }
+    void closeAndWait(core::RequestCallbackTask* task)
+    {
+        task->cancel("окно закрыто", nullptr, nullptr);
+        for (int i = 0; i < 3; ++i)
+            core::netlink::waitStep(1);
+    }
+
+    bool onChunk = true;
+    int errors = 0;
+};
+
+TEST_F(Traffic, HooksRunningNestedLoopsKeepTheirTaskAndTheStream)
+{
+    standin::Server& server = loggedIn();
+    for (bool onChunk : {true, false}) {
+        ModalReceiver receiver;
+        receiver.onChunk = onChunk;
+        Script script;
+        script.chunk("a").chunk("b", 2).result();
+        adt::MemoryBuffer body;
+        body.Assign(script.bytes.data(), script.bytes.size());
+        client->addNetTask(new core::CustomRequestTaskWithArgs(&receiver, 0, standin::kScriptCode, std::move(body)));
+        TestRequest next(standin::kEchoCode, "после");
+        next.asyncSend();
+        ASSERT_TRUE(finish(next)) << onChunk;
+        ASSERT_TRUE(run([&] { return receiver.errors == 1 && client->netTasks().count() == 0; })) << onChunk;
+        EXPECT_EQ(next.resultText(), "после");
+        EXPECT_EQ(server.requests().back().body, "после");
+        EXPECT_EQ(server.requests()[server.requests().size() - 2].body, script.bytes);
+    }
 }
 
 TEST_F(Traffic, StreamReadWaitsForTheRestOfTheResult)

@@ -13,8 +13,12 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include <arpa/inet.h>
 #include <cstdlib>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace nettest;
 
@@ -126,6 +130,39 @@ TEST_F(Secure, TlsLoginVerifiesTheCertificateAndTheName)
     connectVia(server, "localhost");
     ASSERT_TRUE(runUntilState(CS_ERROR, 10000));
     EXPECT_EQ(server.logins(), 1);
+}
+
+// A peer that takes the connection and never answers the handshake, and a server that
+// stops in the middle of an element under TLS: both end within their time-outs.
+TEST_F(Secure, StalledTlsPeersFailInsteadOfHanging)
+{
+    useTlsOverTcp = true;
+    connectTimeoutMs = 300;
+    int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(silent, 4), 0);
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    connect("localhost:" + std::to_string(ntohs(a.sin_port)), "demo", "demo");
+    ASSERT_TRUE(runUntilState(CS_ERROR));
+    std::string text;
+    errorCode(&text);
+    EXPECT_NE(text.find("Невозможно создать TLS подключение"), std::string::npos) << text;
+    ::close(silent);
+    client.reset();
+
+    connectTimeoutMs = 10000;
+    receiveTimeoutMs = 300;
+    standin::Server& server = tlsServer();
+    connectVia(server, "localhost");
+    ASSERT_TRUE(runUntilState(CS_CONNECTED, 10000));
+    TestRequest r(Script().garbage(bytes({0x02, 0x2c, 1, 2, 3})));
+    r.asyncSend();
+    ASSERT_TRUE(runUntilState(CS_ERROR));
+    EXPECT_EQ(errorCode(), 1u);
 }
 
 TEST_F(Secure, ProxyWithBasicThenTheServer)

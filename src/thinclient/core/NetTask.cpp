@@ -71,7 +71,10 @@ void NetTaskQueue::idle()
     adt::ListItem* item = _tasks.head;
     while (item) {
         auto* task = static_cast<NetTask*>(static_cast<AsyncTask*>(item));
-        if (task->_polling) {
+        // A hook that runs a nested loop must not see its task completed or deleted
+        // under it, whether the hook is the task's own poll or one the connection's
+        // steps called on its request.
+        if (task->_polling || task->inUse()) {
             item = item->next;
             continue;
         }

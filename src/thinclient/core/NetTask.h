@@ -26,6 +26,9 @@ public:
 
     virtual void execute() {}
     virtual void error(const adt::LongString& text, const adt::LongString& detail);
+    // True while a step of the connection or a synchronous wait is working on the task's
+    // request: the queue then leaves the task for a later pass.
+    virtual bool inUse() const { return false; }
 
     NetTaskQueue* ownerQueue = nullptr;
     int32_t taskType = 0;
@@ -68,6 +71,7 @@ public:
     ~RequestTask() override = default;
 
     bool isComplete() override;
+    bool inUse() const override { return _ref_count > 0; }
     // Queues the request; false ends the task without a request.
     virtual bool start();
     // Reads the concatenated result chunks as tagged elements.

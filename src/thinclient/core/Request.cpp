@@ -191,11 +191,26 @@ namespace {
 
 // Polls until done holds, letting the connection work between polls. The processed
 // queue is held so that nothing parked during the wait is deleted under the waiter.
+// Holds a reference to the request while it lives.
+class RequestHold {
+public:
+    explicit RequestHold(Request& r) : _r(r) { _r.AddRef(); }
+    ~RequestHold() { _r.Release(); }
+    RequestHold(const RequestHold&) = delete;
+    RequestHold& operator=(const RequestHold&) = delete;
+
+private:
+    Request& _r;
+};
+
 template <class Done>
 bool waitUntil(Request& request, Done done)
 {
     processed_requests.freeAll(&request);
     RequestQueueLock lock(processed_requests);
+    // A task's request that is waited for is not completed and deleted by a pass of the
+    // task queue that runs inside the wait.
+    RequestHold hold(request);
     int waited = 0;
     bool warned = false;
     while (!done()) {

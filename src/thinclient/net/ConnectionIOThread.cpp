@@ -21,6 +21,31 @@ constexpr unsigned kErrorBodyWaitMs = 200;
 constexpr int kStateNotesPerYield = 97;
 constexpr uint32_t kYieldAfterMs = 97;
 
+// Sets a flag for its lifetime.
+class Raised {
+public:
+    explicit Raised(bool& flag) : _flag(flag) { _flag = true; }
+    ~Raised() { _flag = false; }
+    Raised(const Raised&) = delete;
+    Raised& operator=(const Raised&) = delete;
+
+private:
+    bool& _flag;
+};
+
+// Holds a reference to a request while it lives: the task queue leaves the request's task
+// alone meanwhile.
+class Held {
+public:
+    explicit Held(Request& r) : _r(r) { _r.AddRef(); }
+    ~Held() { _r.Release(); }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+
+private:
+    Request& _r;
+};
+
 void logDump(adt::LogLevel level, const std::exception& e)
 {
     adt::StringBuffer text;
@@ -108,8 +133,9 @@ void SendingThread::initialize()
 void SendingThread::iterationStep()
 {
     ADT_ASSERT(connection);
-    if (connection->isLoggingOut() || connection->getConnectionState() != CS_CONNECTED)
+    if (_writing || connection->isLoggingOut() || connection->getConnectionState() != CS_CONNECTED)
         return;
+    Raised writing(_writing);
     try {
         uint32_t now = requestClock();
         uint32_t idle = now - connection->lastTrafficTime();
@@ -175,6 +201,7 @@ void SendingThread::send()
         Request* r = requests_to_send.getTop();
         if (!r)
             break;
+        Held held(*r);
         ++sendedRequestCount;
         r->changeState(Request::SENDING);
         r->header.id = r->header.id ? Request::GenerateRequestID() : static_cast<uint32_t>(r->number);
@@ -200,8 +227,9 @@ void SendingThread::send()
 
 void SendingThread::flush()
 {
-    if (!connection || connection->isLoggingOut() || connection->getConnectionState() != CS_CONNECTED)
+    if (_writing || !connection || connection->isLoggingOut() || connection->getConnectionState() != CS_CONNECTED)
         return;
+    Raised writing(_writing);
     try {
         if (chunks_to_send) {
             send();

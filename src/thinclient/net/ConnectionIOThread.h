@@ -53,6 +53,10 @@ public:
 
 private:
     bool mayCompress(const Query& query, adt::MemoryBuffer& packed);
+
+    // Set while the step writes: a hook called from it that runs a nested loop must not
+    // write between a request's header and its body.
+    bool _writing = false;
 };
 
 class ReceivingThread : public ConnectionIOThread {

@@ -390,7 +390,10 @@ void ServerConnection::loginSucceeded()
     _rebalanceRequired = false;
     currentConnectedUserID = userId;
     LogConnectionTime("LoginOK", requestClock() - _step->startTime);
-    _stream.timeout = 0xFFFFFFFFu;
+    // The receive time-out stays: after the login a read waits only for the rest of an
+    // element the server began to send, and a peer that stalls there must not freeze the
+    // client.
+    _stream.timeout = receiveTimeoutMs;
     adt::StringBuffer line;
     line << "connectToServer: LoginUserID " << userId << " SessionID " << clientSessionID;
     adt::WriteLog(adt::Info, line);

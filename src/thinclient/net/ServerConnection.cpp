@@ -67,15 +67,14 @@ bool useTimeZone = true;
 bool nagleOffCmdOption = false;
 bool needGetUserUiSettings = false;
 unsigned connectRetryPauseMs = 50;
+unsigned connectTimeoutMs = 10000;
+unsigned receiveTimeoutMs = 90000;
 int32_t sendedRequestCount = 0;
 adt::LongString userPassword;
 bool showLoginDialog = false;
 
 namespace {
 
-constexpr unsigned kReceiveTimeoutMs = 90000;
-constexpr unsigned kNoTimeout = 0xFFFFFFFFu;
-constexpr unsigned kConnectTimeoutMs = 10000;
 constexpr int kMaxAttempts = 5;
 constexpr unsigned kResendMaxAgeMs = 600000;
 constexpr int kMaxResends = 5;
@@ -373,14 +372,13 @@ void ServerConnection::adoptSocket(int handle, bool loggedIn)
     _stream.Attach(handle);
     if (_step)
         dropStepData();
+    _stream.timeout = receiveTimeoutMs;
     if (loggedIn) {
-        _stream.timeout = kNoTimeout;
         _receivingThread.reader.forget();
         _sendingThread.writer.Reset();
         setState(CS_CONNECTED);
         return;
     }
-    _stream.timeout = kReceiveTimeoutMs;
     setState(CS_HANDSHAKE);
     _step = std::make_unique<ConnectionStepVars>(_stream);
     _step->stage = 5;
@@ -417,8 +415,16 @@ void ServerConnection::userPasswordChanged(const char* password)
 core::ProductUpdateInfo& ServerConnection::updateInfo()
 {
     if (_updateDataPresent && !_updateInfo.loaded) {
-        adt::TaggedBufferReader reader(_updateData);
-        _updateInfo.load(reader);
+        // The description comes from the server: one that cannot be read offers nothing.
+        try {
+            adt::TaggedBufferReader reader(_updateData);
+            _updateInfo.load(reader);
+        } catch (const std::exception& e) {
+            _updateInfo.clear();
+            adt::StringBuffer line;
+            line << "update client: the update description of the server is unreadable: " << e.what();
+            adt::WriteLog(adt::Err, line);
+        }
         _updateInfo.loaded = true;
     }
     return _updateInfo;
@@ -559,7 +565,7 @@ void ServerConnection::startAttempt()
     }
     setState(CS_STARTING);
     _stream.create();
-    _stream.timeout = kReceiveTimeoutMs;
+    _stream.timeout = receiveTimeoutMs;
     _loggingOut = false;
     setState(CS_CONNECTING);
     parseConnectionInfo();
@@ -594,7 +600,7 @@ void ServerConnection::stageConnect()
     requests_to_send.reSend(requests_to_recive, kResendMaxAgeMs);
     agent_address = adt::SocketAddress{0, 0};
     try {
-        _stream.connect(_step->address, kConnectTimeoutMs, _info.host, !_info.proxyAddress.IsEmpty());
+        _stream.connect(_step->address, connectTimeoutMs, _info.host, !_info.proxyAddress.IsEmpty());
     } catch (const adt::SocketException& e) {
         failAttempt(e);
     }
@@ -630,7 +636,7 @@ void ServerConnection::failAttempt(const adt::SocketException& e)
 void ServerConnection::stageWait()
 {
     try {
-        if (!_stream.WaitForConnect(kConnectTimeoutMs))
+        if (!_stream.WaitForConnect(connectTimeoutMs))
             return;
         _stream.GetRemoteEndPoint(&agent_address);
         _stream.GetLocalEndPoint(&client_address);
@@ -667,7 +673,7 @@ void ServerConnection::stageWait()
 void ServerConnection::newSocketForStep()
 {
     _stream.create();
-    _stream.timeout = kReceiveTimeoutMs;
+    _stream.timeout = receiveTimeoutMs;
     _step->reader.forget();
     _step->writer.Reset();
 }

@@ -312,6 +312,11 @@ extern bool nagleOffCmdOption;
 extern bool needGetUserUiSettings;
 // The pause before a new attempt after the stream broke in the preludes or the dialogue.
 extern unsigned connectRetryPauseMs;
+// The limit of a TCP connect and of the TLS handshake on it, and of a read that waits for
+// the rest of what the server began to send (the receive time-out, also after the login:
+// reads start only on data that has arrived, so the limit ends only a stalled peer).
+extern unsigned connectTimeoutMs;
+extern unsigned receiveTimeoutMs;
 extern uint64_t trafficIn;
 extern uint64_t trafficOut;
 extern int32_t sendedRequestCount;

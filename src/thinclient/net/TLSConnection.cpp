@@ -1,5 +1,8 @@
 #include "net/TLSConnection.h"
 
+#include "net/ServerConnection.h"
+
+#include "adt/adt_clock.h"
 #include "adt/adt_exception.h"
 #include "adt/adt_log.h"
 
@@ -7,6 +10,7 @@
 #include <openssl/x509_vfy.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 
 namespace {
@@ -35,6 +39,34 @@ bool nonEmptyFolder(const adt::LongString& path)
     throw adt::SocketException(text.c_str());
 }
 
+constexpr unsigned kNoLimit = 0xFFFFFFFFu;
+
+bool setNonBlocking(int handle, bool on)
+{
+    int flags = ::fcntl(handle, F_GETFL, 0);
+    if (flags < 0)
+        return false;
+    return ::fcntl(handle, F_SETFL, on ? flags | O_NONBLOCK : flags & ~O_NONBLOCK) == 0;
+}
+
+// Milliseconds left of a limit that started at start; kNoLimit stays unlimited.
+unsigned leftOf(int64_t start, unsigned limitMs)
+{
+    if (limitMs == kNoLimit)
+        return kNoLimit;
+    int64_t spent = adt::Clock() - start;
+    return spent >= static_cast<int64_t>(limitMs) ? 0 : static_cast<unsigned>(limitMs - spent);
+}
+
+// Waits for what the session asked for (SSL_ERROR_WANT_READ or _WRITE) within the
+// milliseconds left; the waits pass the idle points. False when the time is up.
+bool waitForSession(int handle, int sslError, unsigned leftMs)
+{
+    if (leftMs == 0)
+        return false;
+    return adt::WaitSocket(handle, sslError == SSL_ERROR_WANT_WRITE ? adt::WAIT_WRITE : adt::WAIT_READ, leftMs);
+}
+
 } // namespace
 
 namespace net {
@@ -52,7 +84,7 @@ adt::LongString executableFolder()
 std::unique_ptr<TlsConnection> startOpenSslTls(adt::Socket& socket, const adt::LongString& peerName)
 {
     auto tls = std::make_unique<TLSConnection>();
-    tls->connect(socket, peerName);
+    tls->connect(socket, peerName, connectTimeoutMs);
     return tls;
 }
 
@@ -102,6 +134,9 @@ TLSConnection::~TLSConnection()
 
 void TLSConnection::free()
 {
+    if (_nonBlocking && _socket && _socket->IsOpen())
+        setNonBlocking(_socket->handle, false);
+    _nonBlocking = false;
     if (_ssl) {
         if (_bio)
             SSL_shutdown(_ssl);
@@ -115,7 +150,7 @@ void TLSConnection::free()
     ERR_clear_error();
 }
 
-void TLSConnection::connect(adt::Socket& socket, const adt::LongString& peerName)
+void TLSConnection::connect(adt::Socket& socket, const adt::LongString& peerName, unsigned timeoutMs)
 {
     _socket = &socket;
     try {
@@ -134,13 +169,30 @@ void TLSConnection::connect(adt::Socket& socket, const adt::LongString& peerName
             throw adt::Exception("Ошибка установки имени сервера в проверке сертификата сервера");
         if (SSL_set_tlsext_host_name(_ssl, peerName.c_str()) != 1)
             throw adt::Exception("Ошибка установки имени сервера в объекте SSL");
-        if (SSL_connect(_ssl) != 1) {
+        // The session runs over a non-blocking socket: a peer that stops answering in the
+        // middle of a record must not hold the client beyond its time-outs.
+        _nonBlocking = setNonBlocking(socket.handle, true);
+        if (!_nonBlocking)
+            throw adt::Exception("Невозможно создать TLS подключение");
+        int64_t start = adt::Clock();
+        while (true) {
+            int rc = SSL_connect(_ssl);
+            if (rc == 1)
+                break;
+            int code = SSL_get_error(_ssl, rc);
+            if ((code == SSL_ERROR_WANT_READ || code == SSL_ERROR_WANT_WRITE) &&
+                waitForSession(socket.handle, code, leftOf(start, timeoutMs)))
+                continue;
             long verify = SSL_get_verify_result(_ssl);
-            if (verify != X509_V_OK) {
-                adt::StringBuffer line;
-                line << "connectToServer: TLS: " << X509_verify_cert_error_string(verify);
-                adt::WriteLog(adt::Err, line);
-            }
+            adt::StringBuffer line;
+            line << "connectToServer: TLS: ";
+            if (code == SSL_ERROR_WANT_READ || code == SSL_ERROR_WANT_WRITE)
+                line << "no handshake within " << timeoutMs << " ms";
+            else if (verify != X509_V_OK)
+                line << X509_verify_cert_error_string(verify);
+            else
+                line << "handshake failed (" << code << ")";
+            adt::WriteLog(adt::Err, line);
             throw adt::Exception("Невозможно создать TLS подключение");
         }
         _bio = bio;
@@ -154,17 +206,24 @@ unsigned TLSConnection::read(void* data, unsigned size)
 {
     if (size == 0)
         return 0;
-    // Decrypted bytes first; else wait for the socket within its receive time-out.
-    if (SSL_pending(_ssl) == 0 && _socket && !_socket->WaitForRead(_socket->timeout))
-        return 0;
-    int n = SSL_read(_ssl, data, static_cast<int>(size > 0x7FFFFFFF ? 0x7FFFFFFF : size));
-    if (n > 0)
-        return static_cast<unsigned>(n);
-    int code = SSL_get_error(_ssl, n);
-    ERR_clear_error();
-    if (code == SSL_ERROR_ZERO_RETURN)
-        return 0;
-    tlsIoError("Ошибка чтения TLS (", code);
+    // Decrypted bytes first; else wait for the rest of a record within the socket's
+    // receive time-out, which ends as a read without data.
+    int64_t start = adt::Clock();
+    while (true) {
+        int n = SSL_read(_ssl, data, static_cast<int>(size > 0x7FFFFFFF ? 0x7FFFFFFF : size));
+        if (n > 0)
+            return static_cast<unsigned>(n);
+        int code = SSL_get_error(_ssl, n);
+        ERR_clear_error();
+        if (code == SSL_ERROR_ZERO_RETURN)
+            return 0;
+        if (code == SSL_ERROR_WANT_READ || code == SSL_ERROR_WANT_WRITE) {
+            if (!_socket || !waitForSession(_socket->handle, code, leftOf(start, _socket->timeout)))
+                return 0;
+            continue;
+        }
+        tlsIoError("Ошибка чтения TLS (", code);
+    }
 }
 
 void TLSConnection::write(const void* data, unsigned size)
@@ -175,6 +234,11 @@ void TLSConnection::write(const void* data, unsigned size)
         if (n <= 0) {
             int code = SSL_get_error(_ssl, n);
             ERR_clear_error();
+            // As a plain write, it waits until the peer takes the bytes; the same bytes
+            // are offered again.
+            if ((code == SSL_ERROR_WANT_READ || code == SSL_ERROR_WANT_WRITE) && _socket &&
+                waitForSession(_socket->handle, code, kNoLimit))
+                continue;
             tlsIoError("Ошибка записи TLS (", code);
         }
         p += n;

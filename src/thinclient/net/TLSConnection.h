@@ -32,9 +32,10 @@ public:
     TLSConnection() = default;
     ~TLSConnection() override;
 
-    // Handshakes over the connected socket; throws adt::Exception on any failure, the
-    // partly built session freed.
-    void connect(adt::Socket& socket, const adt::LongString& peerName);
+    // Handshakes over the connected socket within timeoutMs; throws adt::Exception on any
+    // failure, the partly built session freed. The socket stays non-blocking while the
+    // session lives.
+    void connect(adt::Socket& socket, const adt::LongString& peerName, unsigned timeoutMs);
 
     unsigned read(void* data, unsigned size) override;
     void write(const void* data, unsigned size) override;
@@ -48,6 +49,7 @@ private:
     SSL* _ssl = nullptr;
     BIO* _bio = nullptr; // set once the handshake succeeded
     adt::Socket* _socket = nullptr;
+    bool _nonBlocking = false;
 };
 
 namespace net {

@@ -5,6 +5,7 @@
 #include "net/TLSConnection.h"
 
 #include "core/AppVersion.h"
+#include "core/Constants.h"
 #include "core/Hooks.h"
 
 #include "adt/adt_clock.h"
@@ -348,7 +349,7 @@ int ClientUpdateProcess::process()
         detail << e.Detailing();
         status = showError(e.Text().c_str(), adt::LongString(detail).c_str());
     } catch (const std::bad_alloc&) {
-        status = showError("Недостаточно памяти для выполнения операции", "");
+        status = showError(S_BAD_ALLOC, "");
     } catch (const std::exception& e) {
         status = showError(e.what(), "");
     } catch (...) {
@@ -415,14 +416,16 @@ int ClientUpdateProcess::askForUpdate()
     if (!_confirm) {
         bool required = serverConnection && (serverConnection->updateFlags() & 1);
         if (confirmFactory) {
-            _confirm.reset(confirmFactory(required ? "Отмена" : nullptr));
+            _confirm.reset(confirmFactory(required ? getString(S_CANCEL_TEXT).c_str() : nullptr));
         } else {
             adt::StringBuffer text, current;
             const VersionInfo& v = app_version;
             versionText(v.major, v.minor, v.build, v.revision, v.letters, current);
             text << "На сервере найдена новая версия клиента.\nОбновить текущую версию клиента " << current
                  << " на новую " << targetVersionText() << "?";
-            _confirm.reset(updatehooks::createConfirmWindow("Запуск ПО", adt::LongString(text).c_str(), "Обновить", "Нет"));
+            _confirm.reset(updatehooks::createConfirmWindow(getString(S_LAUNCH_CLIENT).c_str(),
+                                                            adt::LongString(text).c_str(), getString(S_REFRESH).c_str(),
+                                                            getString(S_NO).c_str()));
         }
     }
     int r = _confirm->result();

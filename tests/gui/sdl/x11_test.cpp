@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include <X11/Xlib.h>
 
 #include "gui_x11.h"
+#include "support/PrivateDisplay.h"
 
 namespace {
 
@@ -26,7 +28,10 @@ class RaiseTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+        // The root window's messages are watched: a server of our own keeps other
+        // tests' raises out of them.
+        display.emplace();
+        if (!display->ok()) GTEST_SKIP() << "no Xvfb";
         app = XOpenDisplay(nullptr);
         recorder = XOpenDisplay(nullptr);
         ASSERT_TRUE(app && recorder);
@@ -43,6 +48,7 @@ protected:
             XCloseDisplay(app);
         }
         if (recorder) XCloseDisplay(recorder);
+        display.reset();
     }
     void setCardinal(const char* name, long value)
     {
@@ -67,6 +73,7 @@ protected:
         }
         return out;
     }
+    std::optional<velt::test::PrivateDisplay> display;
     Display* app = nullptr;
     Display* recorder = nullptr;
     Window root = 0, window = 0;

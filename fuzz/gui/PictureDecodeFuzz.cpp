@@ -1,0 +1,43 @@
+// Picture bytes from the server, files and the clipboard: the format is
+// told by content, then decoded, drawn off screen, scaled, and a bitmap is
+// turned into PNG as a paste does.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <stdint.h>
+
+#include "gui_image_tools.h"
+#include "gui_paint_offscreen.h"
+#include "gui_surface.h"
+#include "gui_system.h"
+
+// SDL keeps its error text in a buffer made on the first error and held to
+// the end; making it before the first input keeps it out of the leak checks.
+static const int sdlErrorBuffer = SDL_SetError("%s", "");
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fl_pixel_width = 1;
+    adt::MemoryBuffer bytes;
+    bytes.Assign(data, size);
+    // SVG text goes to SDL2_image's own SVG reader, which keeps the parsed
+    // document of a picture without a size: that leak is the library's.
+    SDL_RWops* probe = SDL_RWFromConstMem(data, (int)size);
+    bool svg = probe && IMG_isSVG(probe);
+    if (probe) SDL_RWclose(probe);
+    if (svg) return 0;
+    gui::detectImageFormat(bytes.Data(), bytes.Size());
+    gui::Surface picture;
+    picture.setImage(bytes, true);
+    if (picture.w() > 0 && picture.h() > 0 && (int64_t)picture.w() * picture.h() < 4096 * 4096) {
+        paint::OffScreen target(0, 0, 32, 32);
+        paint::PainterScope scope(&target);
+        picture.draw(0, 0);
+        picture.draw(2, 2, 5, 7);
+        picture.draw(1, 1, 1, 1, 4, 4);
+        target.image(picture.picture(), 0, 0, 90);
+        picture.scaled(0, 0, 8, 8);
+    }
+    adt::MemoryBuffer png;
+    gui::imageToolHooks().bmpToPng(bytes, png);
+    return 0;
+}
