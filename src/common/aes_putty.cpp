@@ -2,8 +2,8 @@
 
 #include "putty/ssh.h"
 
-const unsigned char kContentProtectionIv[16] = {0x56, 0x65, 0x6C, 0x74, 0x2D, 0x73, 0x63, 0x68,
-                                                0x65, 0x6D, 0x65, 0x2D, 0x69, 0x76, 0x30, 0x31};
+// Protected content is encrypted elsewhere with an all-zero vector; both sides must agree.
+const unsigned char kContentProtectionIv[16] = {};
 
 void putty_aes_decrypt(const char* key, char* data, int length)
 {

@@ -66,14 +66,16 @@ TEST(KeySigning, Refusals)
     EXPECT_EQ(length, 83);
 }
 
-TEST(ContentDecryption, WholeBlocksWithTheFixedIv)
+TEST(ContentDecryption, WholeBlocksWithAZeroIv)
 {
+    // Whoever protects the content encrypts with an all-zero vector.
+    const unsigned char zeroIv[16] = {};
     unsigned char key[32];
     for (int i = 0; i < 32; ++i)
         key[i] = static_cast<unsigned char>(i * 7);
     auto encrypt = [&](const std::vector<unsigned char>& plain) {
         EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-        EVP_EncryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, key, kContentProtectionIv);
+        EVP_EncryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, key, zeroIv);
         EVP_CIPHER_CTX_set_padding(ctx, 0);
         std::vector<unsigned char> out(plain.size());
         int n = 0;
