@@ -301,10 +301,10 @@ const char *argon2_check_params(uint32_t mem, uint32_t passes, uint32_t parallel
                                   int outbytes);
 
 // Blowfish key-schedule primitives driven by bcrypt.
-struct BlowfishContext;
-BlowfishContext *blowfish_make_context(void);
-void blowfish_free_context(BlowfishContext *ctx);
-void blowfish_initkey(BlowfishContext *ctx);
-void blowfish_expandkey(BlowfishContext *ctx, const void *key, short keybytes, const void *salt,
+struct blowfish_context;
+blowfish_context *blowfish_make_context(void);
+void blowfish_free_context(blowfish_context *ctx);
+void blowfish_initkey(blowfish_context *ctx);
+void blowfish_expandkey(blowfish_context *ctx, const void *key, short keybytes, const void *salt,
                         short saltbytes);
-void blowfish_lsb_encrypt_ecb(void *blk, int len, BlowfishContext *ctx);
+void blowfish_lsb_encrypt_ecb(void *blk, int len, blowfish_context *ctx);

@@ -504,8 +504,8 @@ void Socket::SendVector(const IOVector* vector, int count)
     uint64_t total = 0;
     for (int i = 0; i < count; ++i) {
         iov[i].iov_base = const_cast<void*>(vector[i].data);
-        iov[i].iov_len = vector[i].size;
-        total += vector[i].size;
+        iov[i].iov_len = vector[i].len;
+        total += vector[i].len;
     }
     int64_t start = Clock();
     uint64_t sent = 0;
@@ -565,7 +565,7 @@ void Socket::SendVectorTo(const IOVector* vector, int count, const SocketAddress
     iovec iov[MAX_IOVECTOR_BUFFERS];
     for (int i = 0; i < count; ++i) {
         iov[i].iov_base = const_cast<void*>(vector[i].data);
-        iov[i].iov_len = vector[i].size;
+        iov[i].iov_len = vector[i].len;
     }
     sockaddr_in s = toSockaddr(to);
     msghdr msg{};

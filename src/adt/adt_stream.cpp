@@ -27,7 +27,7 @@ void OutputStream::WriteVector(const IOVector* vector, int vector_len)
 {
     ADT_ASSERT(vector_len>0);
     for (int i = 0; i < vector_len; ++i)
-        Write(vector[i].data, vector[i].size);
+        Write(vector[i].data, vector[i].len);
 }
 
 void OutputStream::Flush()

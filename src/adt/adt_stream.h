@@ -11,7 +11,7 @@ namespace adt {
 
 // One piece of a gathered write.
 struct IOVector {
-    uint32_t size;
+    uint32_t len;
     const void* data;
 };
 

@@ -206,7 +206,7 @@ void TaggedWriter::WriteVector(const IOVector* vector, int vector_len)
 {
     ADT_ASSERT(vector_len>0);
     for (int i = 0; i < vector_len; ++i)
-        Write(vector[i].data, vector[i].size);
+        Write(vector[i].data, vector[i].len);
 }
 
 void TaggedWriter::putElement(Tag tag, const void* data, size_t size)
@@ -893,17 +893,17 @@ void MemoryTaggedWriter::WriteVector(const IOVector* vector, int vector_len)
     ADT_ASSERT(vector_len>0);
     // The usual element: a header and a small payload that both fit.
     if (vector_len == 2) {
-        uint64_t total = uint64_t(vector[0].size) + vector[1].size;
+        uint64_t total = uint64_t(vector[0].len) + vector[1].len;
         if (total <= 64 && total <= _capacity - _size) {
             unsigned char* d = _data + _size;
-            smallCopy(d, vector[0].data, vector[0].size);
-            smallCopy(d + vector[0].size, vector[1].data, vector[1].size);
+            smallCopy(d, vector[0].data, vector[0].len);
+            smallCopy(d + vector[0].len, vector[1].data, vector[1].len);
             _size += static_cast<uint32_t>(total);
             return;
         }
     }
     for (int i = 0; i < vector_len; ++i)
-        append(vector[i].data, vector[i].size);
+        append(vector[i].data, vector[i].len);
 }
 
 void MemoryTaggedWriter::grow(unsigned n)

@@ -52,8 +52,8 @@ public:
     {
         Call c{"vector", {}};
         for (int i = 0; i < len; ++i) {
-            c.pieces.emplace_back(static_cast<const char*>(v[i].data), v[i].size);
-            bytes.append(static_cast<const char*>(v[i].data), v[i].size);
+            c.pieces.emplace_back(static_cast<const char*>(v[i].data), v[i].len);
+            bytes.append(static_cast<const char*>(v[i].data), v[i].len);
         }
         calls.push_back(c);
     }

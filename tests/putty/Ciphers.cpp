@@ -2,6 +2,7 @@
 #include "CryptoTestUtil.h"
 #include "putty/crypto/des.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/provider.h>
@@ -119,7 +120,7 @@ TEST(PuttyBlowfish, ModesMatchOpensslAndSplit)
 TEST(PuttyBlowfish, SaltedExpansionWithoutSaltIsStandard)
 {
     Bytes key = randomBytes(16, 7);
-    BlowfishContext *a = blowfish_make_context(), *b = blowfish_make_context();
+    blowfish_context *a = blowfish_make_context(), *b = blowfish_make_context();
     blowfish_initkey(a);
     blowfish_expandkey(a, key.data(), 16, nullptr, 0);
     blowfish_initkey(b);
@@ -230,6 +231,100 @@ TEST(PuttyDes, PartialTailAndEmptyCallsChangeNothing)
         Bytes once = run(alg, k, iv, Bytes(data.begin(), data.begin() + 8), true);
         Bytes withEmpty = run(alg, k, iv, Bytes(data.begin(), data.begin() + 8), true, {0, 0});
         EXPECT_EQ(once, withEmpty);
+    }
+}
+
+// The data of every cipher record and the negotiation lists, as peers and
+// logs see them.
+TEST(PuttyCipherRecords, DataAndLists)
+{
+    struct {
+        const cipher_vtable *alg;
+        const char *proto, *text;
+        int block, bits, bytes;
+        unsigned flags;
+        const ssh2_macalg *mac;
+    } records[] = {
+        {&ssh_aes128_cbc_sw, "aes128-cbc", "AES-128 CBC (unaccelerated)", 16, 128, 16, 1, nullptr},
+        {&ssh_aes192_cbc_sw, "aes192-cbc", "AES-192 CBC (unaccelerated)", 16, 192, 24, 1, nullptr},
+        {&ssh_aes256_cbc_sw, "aes256-cbc", "AES-256 CBC (unaccelerated)", 16, 256, 32, 1, nullptr},
+        {&ssh_aes128_sdctr_sw, "aes128-ctr", "AES-128 SDCTR (unaccelerated)", 16, 128, 16, 0, nullptr},
+        {&ssh_aes192_sdctr_sw, "aes192-ctr", "AES-192 SDCTR (unaccelerated)", 16, 192, 24, 0, nullptr},
+        {&ssh_aes256_sdctr_sw, "aes256-ctr", "AES-256 SDCTR (unaccelerated)", 16, 256, 32, 0, nullptr},
+        {&ssh_aes128_gcm_sw, "aes128-gcm@openssh.com", "AES-128 GCM (unaccelerated)", 16, 128, 16, 2,
+         &ssh2_aesgcm_mac},
+        {&ssh_aes192_gcm_sw, nullptr, "AES-192 GCM (unaccelerated)", 16, 192, 24, 2, &ssh2_aesgcm_mac},
+        {&ssh_aes256_gcm_sw, "aes256-gcm@openssh.com", "AES-256 GCM (unaccelerated)", 16, 256, 32, 2,
+         &ssh2_aesgcm_mac},
+        {&ssh_aes128_cbc, "aes128-cbc", "AES-128 CBC (dummy selector vtable)", 16, 128, 16, 1, nullptr},
+        {&ssh_aes192_cbc, "aes192-cbc", "AES-192 CBC (dummy selector vtable)", 16, 192, 24, 1, nullptr},
+        {&ssh_aes256_cbc, "aes256-cbc", "AES-256 CBC (dummy selector vtable)", 16, 256, 32, 1, nullptr},
+        {&ssh_rijndael_lysator, "rijndael-cbc@lysator.liu.se", "AES-256 CBC (dummy selector vtable)", 16, 256,
+         32, 1, nullptr},
+        {&ssh_aes128_sdctr, "aes128-ctr", "AES-128 SDCTR (dummy selector vtable)", 16, 128, 16, 0, nullptr},
+        {&ssh_aes192_sdctr, "aes192-ctr", "AES-192 SDCTR (dummy selector vtable)", 16, 192, 24, 0, nullptr},
+        {&ssh_aes256_sdctr, "aes256-ctr", "AES-256 SDCTR (dummy selector vtable)", 16, 256, 32, 0, nullptr},
+        {&ssh_aes128_gcm, "aes128-gcm@openssh.com", "AES-128 GCM (dummy selector vtable)", 16, 128, 16, 2,
+         &ssh2_aesgcm_mac},
+        {&ssh_aes192_gcm, nullptr, "AES-192 GCM (dummy selector vtable)", 16, 192, 24, 2, &ssh2_aesgcm_mac},
+        {&ssh_aes256_gcm, "aes256-gcm@openssh.com", "AES-256 GCM (dummy selector vtable)", 16, 256, 32, 2,
+         &ssh2_aesgcm_mac},
+        {&ssh_arcfour128_ssh2, "arcfour128", "Arcfour-128", 1, 128, 16, 0, nullptr},
+        {&ssh_arcfour256_ssh2, "arcfour256", "Arcfour-256", 1, 256, 32, 0, nullptr},
+        {&ssh2_chacha20_poly1305, "chacha20-poly1305@openssh.com", "ChaCha20", 1, 512, 64, 2, &ssh2_poly1305},
+        {&ssh_blowfish_ssh2_ctr, "blowfish-ctr", "Blowfish-256 SDCTR", 8, 256, 32, 0, nullptr},
+        {&ssh_blowfish_ssh2, "blowfish-cbc", "Blowfish-128 CBC", 8, 128, 16, 1, nullptr},
+        {&ssh_blowfish_ssh1, nullptr, "Blowfish-256 CBC", 8, 128, 32, 1, nullptr},
+        {&ssh_des, "des-cbc", "single-DES CBC", 8, 56, 8, 1, nullptr},
+        {&ssh_des_sshcom_ssh2, "des-cbc@ssh.com", "single-DES CBC", 8, 56, 8, 1, nullptr},
+        {&ssh_3des_ssh2, "3des-cbc", "triple-DES CBC", 8, 168, 24, 1, nullptr},
+        {&ssh_3des_ssh2_ctr, "3des-ctr", "triple-DES SDCTR", 8, 168, 24, 0, nullptr},
+        {&ssh_3des_ssh1, nullptr, "triple-DES inner-CBC", 8, 168, 24, 1, nullptr},
+    };
+    for (const auto &r : records) {
+        const cipher_vtable *a = r.alg;
+        SCOPED_TRACE(r.text);
+        if (r.proto)
+            EXPECT_STREQ(a->protocol_name, r.proto);
+        else
+            EXPECT_EQ(a->protocol_name, nullptr);
+        EXPECT_STREQ(a->text_name, r.text);
+        EXPECT_EQ(a->block_size, r.block);
+        EXPECT_EQ(a->real_key_bits, r.bits);
+        EXPECT_EQ(a->padded_key_bytes, r.bytes);
+        EXPECT_EQ(a->flags, r.flags);
+        EXPECT_EQ(a->required_mac, r.mac);
+        bool selector = a->destroy == nullptr;
+        EXPECT_EQ(selector, strstr(r.text, "(dummy selector vtable)") != nullptr);
+        // Length operations exist exactly where the record handles the
+        // length field separately; selectors carry no operation but create.
+        bool separate = !selector && (r.flags & CIPHER_SEPARATE_LENGTH);
+        EXPECT_EQ(a->encrypt_length != nullptr, separate);
+        EXPECT_EQ(a->decrypt_length != nullptr, separate);
+        EXPECT_EQ(a->next_message != nullptr, !selector);
+    }
+    EXPECT_STREQ(ssh2_poly1305.text_name(nullptr), "Poly1305");
+    EXPECT_EQ(ssh2_poly1305.len, 16);
+    EXPECT_EQ(ssh2_aesgcm_mac.len, 16);
+
+    struct {
+        const cipher_list *list;
+        std::vector<const cipher_vtable *> members;
+    } lists[] = {
+        {&ssh2_aes,
+         {&ssh_aes256_sdctr, &ssh_aes256_cbc, &ssh_rijndael_lysator, &ssh_aes192_sdctr, &ssh_aes192_cbc,
+          &ssh_aes128_sdctr, &ssh_aes128_cbc}},
+        {&ssh2_aesgcm, {&ssh_aes128_gcm, &ssh_aes256_gcm}},
+        {&ssh2_arcfour, {&ssh_arcfour256_ssh2, &ssh_arcfour128_ssh2}},
+        {&ssh2_ccp, {&ssh2_chacha20_poly1305}},
+        {&ssh2_blowfish, {&ssh_blowfish_ssh2_ctr, &ssh_blowfish_ssh2}},
+        {&ssh2_des, {&ssh_des, &ssh_des_sshcom_ssh2}},
+        {&ssh2_3des, {&ssh_3des_ssh2_ctr, &ssh_3des_ssh2}},
+    };
+    for (const auto &l : lists) {
+        ASSERT_EQ(l.list->count, (int)l.members.size());
+        for (size_t i = 0; i < l.members.size(); i++)
+            EXPECT_EQ(l.list->list[i], l.members[i]) << l.members[i]->text_name;
     }
 }
 

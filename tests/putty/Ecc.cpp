@@ -107,6 +107,11 @@ TEST_P(NistCurve, MatchesOpensslAndHandlesIdentity)
     WPt zero(ecc_weierstrass_add_general(c->w.G, minusG.get()));
     EXPECT_TRUE(ecc_weierstrass_is_identity(zero.get()));
     EXPECT_TRUE(mp_eq_integer(zero->X, 0) && mp_eq_integer(zero->Y, 0));
+    // Taking affine coordinates normalises in place; the identity must stay
+    // the identity (it has no affine form to move to).
+    affine(zero.get());
+    EXPECT_TRUE(ecc_weierstrass_is_identity(zero.get()));
+    EXPECT_EQ(encodeW(zero.get(), c), Bytes{0});
 
     Mp one(mp_from_integer(1));
     WPt same(ecc_weierstrass_multiply(c->w.G, one.get()));

@@ -331,9 +331,12 @@ TEST_F(Dsa, ConstructorChecks)
     Key ko(ssh_key_new_priv_openssh(&ssh_dsa, src));
     EXPECT_TRUE(ko);
 
+    // q = 0, an even p, and q = 1, which leaves no nonce in [1, q) for
+    // signing to find.
     Mp zero(mp_from_integer(0)), even(mp_copy(p.get()));
     even->w[0] &= ~(BignumInt)1;
-    for (auto params : {std::make_pair(p.get(), zero.get()), std::make_pair(even.get(), q.get())}) {
+    for (auto params : {std::make_pair(p.get(), zero.get()), std::make_pair(even.get(), q.get()),
+                        std::make_pair(p.get(), one.get())}) {
         strbuf *sb = strbuf_new();
         put_stringz(sb, "ssh-dss");
         put_mp_ssh2(sb, params.first);
@@ -343,6 +346,9 @@ TEST_F(Dsa, ConstructorChecks)
         Bytes blob = sbBytes(sb);
         EXPECT_FALSE(ssh_key_new_pub(&ssh_dsa, pl(blob)));
         EXPECT_FALSE(ssh_key_new_priv(&ssh_dsa, pl(blob), pl(b.priv)));
+        Bytes osshBad = mpBlob({params.first, params.second, g.get(), y.get(), x.get()});
+        BinarySource_BARE_INIT(src, osshBad.data(), osshBad.size());
+        EXPECT_FALSE(ssh_key_new_priv_openssh(&ssh_dsa, src));
     }
     EXPECT_EQ(ssh_key_public_bits(&ssh_dsa, pl(b.pub)), 1024);
 }

@@ -236,12 +236,12 @@ static void aes_sw_cbc_decrypt(cipher_object *ciph, void *vblk, int blklen)
         size_t taken = blocks < 4 ? blocks : 4;
         memcpy(data, blk, 16 * taken);
         aes_sliced_d_parallel(data, data, &ctx->sk);
+        // The plaintext is made in the work buffer, which is wiped below.
         for (size_t i = 0; i < taken; i++) {
             uint8_t *p = blk + 16 * i;
-            uint8_t plain[16];
-            memxor(plain, data + 16 * i, ctx->iv.cbc.prevblk, 16);
+            memxor(data + 16 * i, data + 16 * i, ctx->iv.cbc.prevblk, 16);
             memcpy(ctx->iv.cbc.prevblk, p, 16);
-            memcpy(p, plain, 16);
+            memcpy(p, data + 16 * i, 16);
         }
         blk += 16 * taken;
         blocks -= taken;
@@ -337,11 +337,38 @@ static void aes_sw_encrypt_ecb_block(cipher_object *ciph, void *blk)
 
 static bool aes_sw_available(void) { return true; }
 
+// Each key size has its own named operations; the bodies are shared, since
+// the round count lives in the schedule.
+#define AES_SW_PER_SIZE(bits)                                                                      \
+    static void aes##bits##_sw_cbc_encrypt(cipher_object *c, void *blk, int len)                   \
+    {                                                                                              \
+        aes_sw_cbc_encrypt(c, blk, len);                                                           \
+    }                                                                                              \
+    static void aes##bits##_sw_cbc_decrypt(cipher_object *c, void *blk, int len)                   \
+    {                                                                                              \
+        aes_sw_cbc_decrypt(c, blk, len);                                                           \
+    }                                                                                              \
+    static void aes##bits##_sw_sdctr(cipher_object *c, void *blk, int len)                         \
+    {                                                                                              \
+        aes_sw_sdctr(c, blk, len);                                                                 \
+    }                                                                                              \
+    static void aes##bits##_sw_gcm(cipher_object *c, void *blk, int len)                           \
+    {                                                                                              \
+        aes_sw_gcm(c, blk, len);                                                                   \
+    }                                                                                              \
+    static void aes##bits##_sw_encrypt_ecb_block(cipher_object *c, void *blk)                      \
+    {                                                                                              \
+        aes_sw_encrypt_ecb_block(c, blk);                                                          \
+    }
+
+AES_SW_PER_SIZE(128)
+AES_SW_PER_SIZE(192)
+AES_SW_PER_SIZE(256)
+
 static aes_availability_cache aes_sw_extra_mut;
-// The three key sizes share one body each: the round count lives in the schedule.
-const aes_impl_extra aes128_sw_extra = {aes_sw_available, &aes_sw_extra_mut, aes_sw_encrypt_ecb_block};
-const aes_impl_extra aes192_sw_extra = {aes_sw_available, &aes_sw_extra_mut, aes_sw_encrypt_ecb_block};
-const aes_impl_extra aes256_sw_extra = {aes_sw_available, &aes_sw_extra_mut, aes_sw_encrypt_ecb_block};
+const aes_impl_extra aes128_sw_extra = {aes_sw_available, &aes_sw_extra_mut, aes128_sw_encrypt_ecb_block};
+const aes_impl_extra aes192_sw_extra = {aes_sw_available, &aes_sw_extra_mut, aes192_sw_encrypt_ecb_block};
+const aes_impl_extra aes256_sw_extra = {aes_sw_available, &aes_sw_extra_mut, aes256_sw_encrypt_ecb_block};
 
 #define AES_SW_CBC(bits)                                                                           \
     const cipher_vtable ssh_aes##bits##_cbc_sw = {                                                 \
@@ -349,8 +376,8 @@ const aes_impl_extra aes256_sw_extra = {aes_sw_available, &aes_sw_extra_mut, aes
         .destroy = aes_sw_free,                                                                    \
         .setiv = aes_sw_setiv_cbc,                                                                 \
         .setkey = aes_sw_setkey,                                                                   \
-        .encrypt = aes_sw_cbc_encrypt,                                                             \
-        .decrypt = aes_sw_cbc_decrypt,                                                             \
+        .encrypt = aes##bits##_sw_cbc_encrypt,                                                     \
+        .decrypt = aes##bits##_sw_cbc_decrypt,                                                     \
         .encrypt_length = nullptr,                                                                 \
         .decrypt_length = nullptr,                                                                 \
         .next_message = nullcipher_next_message,                                                   \
@@ -370,8 +397,8 @@ const aes_impl_extra aes256_sw_extra = {aes_sw_available, &aes_sw_extra_mut, aes
         .destroy = aes_sw_free,                                                                    \
         .setiv = aes_sw_setiv_sdctr,                                                               \
         .setkey = aes_sw_setkey,                                                                   \
-        .encrypt = aes_sw_sdctr,                                                                   \
-        .decrypt = aes_sw_sdctr,                                                                   \
+        .encrypt = aes##bits##_sw_sdctr,                                                           \
+        .decrypt = aes##bits##_sw_sdctr,                                                           \
         .encrypt_length = nullptr,                                                                 \
         .decrypt_length = nullptr,                                                                 \
         .next_message = nullcipher_next_message,                                                   \
@@ -391,8 +418,8 @@ const aes_impl_extra aes256_sw_extra = {aes_sw_available, &aes_sw_extra_mut, aes
         .destroy = aes_sw_free,                                                                    \
         .setiv = aes_sw_setiv_gcm,                                                                 \
         .setkey = aes_sw_setkey,                                                                   \
-        .encrypt = aes_sw_gcm,                                                                     \
-        .decrypt = aes_sw_gcm,                                                                     \
+        .encrypt = aes##bits##_sw_gcm,                                                             \
+        .decrypt = aes##bits##_sw_gcm,                                                             \
         .encrypt_length = aesgcm_cipher_crypt_length,                                              \
         .decrypt_length = aesgcm_cipher_crypt_length,                                              \
         .next_message = aes_sw_next_message_gcm,                                                   \

@@ -2,9 +2,9 @@
 // hashes with SHA-512 and the salted Blowfish key schedule.
 #include "putty/ssh.h"
 
-static BlowfishContext *bcrypt_setup(const uint8_t *key, int keybytes, const uint8_t *salt, int saltbytes)
+static blowfish_context *bcrypt_setup(const uint8_t *key, int keybytes, const uint8_t *salt, int saltbytes)
 {
-    BlowfishContext *ctx = blowfish_make_context();
+    blowfish_context *ctx = blowfish_make_context();
     blowfish_initkey(ctx);
     blowfish_expandkey(ctx, key, (short)keybytes, salt, (short)saltbytes);
     // The expensive part: alternate expansions by salt and by key.
@@ -17,7 +17,7 @@ static BlowfishContext *bcrypt_setup(const uint8_t *key, int keybytes, const uin
 
 static void bcrypt_hash(const uint8_t *key, int keybytes, const uint8_t *salt, int saltbytes, uint8_t output[32])
 {
-    BlowfishContext *ctx = bcrypt_setup(key, keybytes, salt, saltbytes);
+    blowfish_context *ctx = bcrypt_setup(key, keybytes, salt, saltbytes);
     // "OxychromaticBlowfishSwatDynamite" with each 4-byte group reversed, so
     // that little-endian halves read the text's big-endian words.
     memcpy(output, "cyxOmorhcitawolBhsiftawSanyDetim", 32);

@@ -194,14 +194,14 @@ static const uint32_t sbox3[256] = {
 };
 // clang-format on
 
-struct BlowfishContext {
+struct blowfish_context {
     uint32_t S0[256], S1[256], S2[256], S3[256], P[18];
     uint32_t iv0, iv1;  // chaining value, or the counter (iv0 high)
 };
 
 #define F(x) ((((S0[(x) >> 24] + S1[((x) >> 16) & 0xFF]) ^ S2[((x) >> 8) & 0xFF]) + S3[(x) & 0xFF]))
 
-static void blowfish_encrypt(uint32_t xL, uint32_t xR, uint32_t *output, BlowfishContext *ctx)
+static void blowfish_encrypt(uint32_t xL, uint32_t xR, uint32_t *output, blowfish_context *ctx)
 {
     const uint32_t *S0 = ctx->S0, *S1 = ctx->S1, *S2 = ctx->S2, *S3 = ctx->S3, *P = ctx->P;
     uint32_t t0, t1;
@@ -219,7 +219,7 @@ static void blowfish_encrypt(uint32_t xL, uint32_t xR, uint32_t *output, Blowfis
     output[1] = xR;
 }
 
-static void blowfish_decrypt(uint32_t xL, uint32_t xR, uint32_t *output, BlowfishContext *ctx)
+static void blowfish_decrypt(uint32_t xL, uint32_t xR, uint32_t *output, blowfish_context *ctx)
 {
     const uint32_t *S0 = ctx->S0, *S1 = ctx->S1, *S2 = ctx->S2, *S3 = ctx->S3, *P = ctx->P;
     uint32_t t0, t1;
@@ -239,7 +239,7 @@ static void blowfish_decrypt(uint32_t xL, uint32_t xR, uint32_t *output, Blowfis
 
 static inline void check_len(int len) { assert((len & 7) == 0); }
 
-static void blowfish_lsb_encrypt_cbc(uint8_t *blk, int len, BlowfishContext *ctx)
+static void blowfish_lsb_encrypt_cbc(uint8_t *blk, int len, blowfish_context *ctx)
 {
     check_len(len);
     uint32_t iv0 = ctx->iv0, iv1 = ctx->iv1, out[2];
@@ -251,7 +251,7 @@ static void blowfish_lsb_encrypt_cbc(uint8_t *blk, int len, BlowfishContext *ctx
     ctx->iv0 = iv0, ctx->iv1 = iv1;
 }
 
-static void blowfish_lsb_decrypt_cbc(uint8_t *blk, int len, BlowfishContext *ctx)
+static void blowfish_lsb_decrypt_cbc(uint8_t *blk, int len, blowfish_context *ctx)
 {
     check_len(len);
     uint32_t iv0 = ctx->iv0, iv1 = ctx->iv1, out[2];
@@ -265,7 +265,7 @@ static void blowfish_lsb_decrypt_cbc(uint8_t *blk, int len, BlowfishContext *ctx
     ctx->iv0 = iv0, ctx->iv1 = iv1;
 }
 
-static void blowfish_msb_encrypt_cbc(uint8_t *blk, int len, BlowfishContext *ctx)
+static void blowfish_msb_encrypt_cbc(uint8_t *blk, int len, blowfish_context *ctx)
 {
     check_len(len);
     uint32_t iv0 = ctx->iv0, iv1 = ctx->iv1, out[2];
@@ -277,7 +277,7 @@ static void blowfish_msb_encrypt_cbc(uint8_t *blk, int len, BlowfishContext *ctx
     ctx->iv0 = iv0, ctx->iv1 = iv1;
 }
 
-static void blowfish_msb_decrypt_cbc(uint8_t *blk, int len, BlowfishContext *ctx)
+static void blowfish_msb_decrypt_cbc(uint8_t *blk, int len, blowfish_context *ctx)
 {
     check_len(len);
     uint32_t iv0 = ctx->iv0, iv1 = ctx->iv1, out[2];
@@ -291,7 +291,7 @@ static void blowfish_msb_decrypt_cbc(uint8_t *blk, int len, BlowfishContext *ctx
     ctx->iv0 = iv0, ctx->iv1 = iv1;
 }
 
-static void blowfish_msb_sdctr(uint8_t *blk, int len, BlowfishContext *ctx)
+static void blowfish_msb_sdctr(uint8_t *blk, int len, blowfish_context *ctx)
 {
     check_len(len);
     uint32_t iv0 = ctx->iv0, iv1 = ctx->iv1, k[2];
@@ -306,7 +306,7 @@ static void blowfish_msb_sdctr(uint8_t *blk, int len, BlowfishContext *ctx)
     smemclr(k, sizeof(k));
 }
 
-void blowfish_lsb_encrypt_ecb(void *vblk, int len, BlowfishContext *ctx)
+void blowfish_lsb_encrypt_ecb(void *vblk, int len, blowfish_context *ctx)
 {
     check_len(len);
     uint8_t *blk = (uint8_t *)vblk;
@@ -318,7 +318,7 @@ void blowfish_lsb_encrypt_ecb(void *vblk, int len, BlowfishContext *ctx)
     }
 }
 
-void blowfish_initkey(BlowfishContext *ctx)
+void blowfish_initkey(blowfish_context *ctx)
 {
     memcpy(ctx->P, parray, sizeof(ctx->P));
     memcpy(ctx->S0, sbox0, sizeof(ctx->S0));
@@ -327,7 +327,7 @@ void blowfish_initkey(BlowfishContext *ctx)
     memcpy(ctx->S3, sbox3, sizeof(ctx->S3));
 }
 
-void blowfish_expandkey(BlowfishContext *ctx, const void *vkey, short keybytes, const void *vsalt,
+void blowfish_expandkey(blowfish_context *ctx, const void *vkey, short keybytes, const void *vsalt,
                         short saltbytes)
 {
     const uint8_t *key = (const uint8_t *)vkey;
@@ -367,9 +367,9 @@ void blowfish_expandkey(BlowfishContext *ctx, const void *vkey, short keybytes, 
     smemclr(str, sizeof(str));
 }
 
-BlowfishContext *blowfish_make_context(void) { return snew(BlowfishContext); }
+blowfish_context *blowfish_make_context(void) { return snew(blowfish_context); }
 
-void blowfish_free_context(BlowfishContext *ctx)
+void blowfish_free_context(blowfish_context *ctx)
 {
     smemclr(ctx, sizeof(*ctx));
     sfree(ctx);
@@ -379,7 +379,7 @@ void blowfish_free_context(BlowfishContext *ctx)
 // Cipher records.
 
 struct blowfish_cipher {
-    BlowfishContext context;
+    blowfish_context context;
     cipher_object ciph;
 };
 
@@ -402,26 +402,33 @@ static void blowfish_free(cipher_object *c)
     sfree(bc);
 }
 
+// Blowfish's own key schedule: the initial tables, then the unsalted expansion.
+static void blowfish_setkey(blowfish_context *ctx, const void *key, short keybytes)
+{
+    blowfish_initkey(ctx);
+    blowfish_expandkey(ctx, key, keybytes, nullptr, 0);
+}
+
+static void blowfish_iv_le(blowfish_context *ctx, const void *iv)
+{
+    ctx->iv0 = GET_32BIT_LSB_FIRST(iv);
+    ctx->iv1 = GET_32BIT_LSB_FIRST((const uint8_t *)iv + 4);
+}
+
+static void blowfish_iv_be(blowfish_context *ctx, const void *iv)
+{
+    ctx->iv0 = GET_32BIT_MSB_FIRST(iv);
+    ctx->iv1 = GET_32BIT_MSB_FIRST((const uint8_t *)iv + 4);
+}
+
 static void blowfish_ssh_setkey(cipher_object *c, const void *key)
 {
-    blowfish_cipher *bc = bf_from(c);
-    blowfish_initkey(&bc->context);
-    blowfish_expandkey(&bc->context, key, (short)c->vtable->padded_key_bytes, nullptr, 0);
+    blowfish_setkey(&bf_from(c)->context, key, (short)c->vtable->padded_key_bytes);
 }
 
-static void blowfish_ssh1_setiv(cipher_object *c, const void *iv)
-{
-    blowfish_cipher *bc = bf_from(c);
-    bc->context.iv0 = GET_32BIT_LSB_FIRST(iv);
-    bc->context.iv1 = GET_32BIT_LSB_FIRST((const uint8_t *)iv + 4);
-}
+static void blowfish_ssh1_setiv(cipher_object *c, const void *iv) { blowfish_iv_le(&bf_from(c)->context, iv); }
 
-static void blowfish_ssh2_setiv(cipher_object *c, const void *iv)
-{
-    blowfish_cipher *bc = bf_from(c);
-    bc->context.iv0 = GET_32BIT_MSB_FIRST(iv);
-    bc->context.iv1 = GET_32BIT_MSB_FIRST((const uint8_t *)iv + 4);
-}
+static void blowfish_ssh2_setiv(cipher_object *c, const void *iv) { blowfish_iv_be(&bf_from(c)->context, iv); }
 
 static void blowfish_ssh1_encrypt_blk(cipher_object *c, void *blk, int len)
 {

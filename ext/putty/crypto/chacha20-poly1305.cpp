@@ -302,6 +302,9 @@ static void ccp_encrypt(cipher_object *c, void *blk, int len)
         chacha20_encrypt(&ccp_from_cipher(c)->payload_cipher, (uint8_t *)blk, (size_t)len);
 }
 
+// A stream cipher: decryption is the same keystream XOR.
+static void ccp_decrypt(cipher_object *c, void *blk, int len) { ccp_encrypt(c, blk, len); }
+
 static void ccp_length_op(cipher_object *c, void *blk, int len, uint64_t seq)
 {
     ccp_context *ctx = ccp_from_cipher(c);
@@ -313,6 +316,16 @@ static void ccp_length_op(cipher_object *c, void *blk, int len, uint64_t seq)
     smemclr(iv, sizeof(iv));
     if (len > 0)
         chacha20_encrypt(&ctx->length_cipher, (uint8_t *)blk, (size_t)len);
+}
+
+static void ccp_encrypt_length(cipher_object *c, void *blk, int len, uint64_t seq)
+{
+    ccp_length_op(c, blk, len, seq);
+}
+
+static void ccp_decrypt_length(cipher_object *c, void *blk, int len, uint64_t seq)
+{
+    ccp_length_op(c, blk, len, seq);
 }
 
 static ssh2_mac *poly_ssh2_new(const ssh2_macalg *alg, cipher_object *cipher)
@@ -369,9 +382,9 @@ const cipher_vtable ssh2_chacha20_poly1305 = {
     .setiv = ccp_iv,
     .setkey = ccp_key,
     .encrypt = ccp_encrypt,
-    .decrypt = ccp_encrypt,
-    .encrypt_length = ccp_length_op,
-    .decrypt_length = ccp_length_op,
+    .decrypt = ccp_decrypt,
+    .encrypt_length = ccp_encrypt_length,
+    .decrypt_length = ccp_decrypt_length,
     .next_message = nullcipher_next_message,
     .protocol_name = "chacha20-poly1305@openssh.com",
     .block_size = 1,

@@ -393,6 +393,16 @@ static inline des_lr des3_ede_inner(des_lr x, const des_key_schedule *sched)
     return des_inner_cipher(x, &sched[2], ENCIPHER);
 }
 
+// Each construction's operations under its own names.
+#define DES3_OPS(prefix, S)                                                                        \
+    static cipher_object *prefix##_new(const cipher_vtable *alg) { return des3_new<S>(alg); }      \
+    static void prefix##_free(cipher_object *c) { des3_free<S>(c); }                               \
+    static void prefix##_setkey(cipher_object *c, const void *key) { des3_setkey<S>(c, key); }
+
+DES3_OPS(des3_cbc1, des3_cbc1_state)
+DES3_OPS(des3_sdctr, des3_sdctr_state)
+DES3_OPS(des3_cbc3, des3_cbc3_state)
+
 static void des3_cbc1_setiv(cipher_object *c, const void *iv)
 {
     des3_from<des3_cbc1_state>(c)->iv = des_load_lr(iv);
@@ -487,12 +497,12 @@ static void des3_cbc3_cbc_decrypt(cipher_object *c, void *vdata, int len)
     }
 }
 
-#define DES3_RECORD(name, S, setiv_fn, enc, dec, proto, flg, text)                                 \
+#define DES3_RECORD(name, prefix, setiv_fn, enc, dec, proto, flg, text)                            \
     const cipher_vtable name = {                                                                   \
-        .create = des3_new<S>,                                                                     \
-        .destroy = des3_free<S>,                                                                   \
+        .create = prefix##_new,                                                                    \
+        .destroy = prefix##_free,                                                                  \
         .setiv = setiv_fn,                                                                         \
-        .setkey = des3_setkey<S>,                                                                  \
+        .setkey = prefix##_setkey,                                                                 \
         .encrypt = enc,                                                                            \
         .decrypt = dec,                                                                            \
         .encrypt_length = nullptr,                                                                 \
@@ -508,11 +518,11 @@ static void des3_cbc3_cbc_decrypt(cipher_object *c, void *vdata, int len)
         .extra = nullptr,                                                                          \
     };
 
-DES3_RECORD(ssh_3des_ssh2, des3_cbc1_state, des3_cbc1_setiv, des3_cbc1_cbc_encrypt,
+DES3_RECORD(ssh_3des_ssh2, des3_cbc1, des3_cbc1_setiv, des3_cbc1_cbc_encrypt,
             des3_cbc1_cbc_decrypt, "3des-cbc", CIPHER_IS_CBC, "triple-DES CBC")
-DES3_RECORD(ssh_3des_ssh2_ctr, des3_sdctr_state, des3_sdctr_setiv, des3_sdctr_encrypt_decrypt,
+DES3_RECORD(ssh_3des_ssh2_ctr, des3_sdctr, des3_sdctr_setiv, des3_sdctr_encrypt_decrypt,
             des3_sdctr_encrypt_decrypt, "3des-ctr", 0, "triple-DES SDCTR")
-DES3_RECORD(ssh_3des_ssh1, des3_cbc3_state, des3_cbc3_setiv, des3_cbc3_cbc_encrypt,
+DES3_RECORD(ssh_3des_ssh1, des3_cbc3, des3_cbc3_setiv, des3_cbc3_cbc_encrypt,
             des3_cbc3_cbc_decrypt, nullptr, CIPHER_IS_CBC, "triple-DES inner-CBC")
 
 static const cipher_vtable *const des3_list[] = {&ssh_3des_ssh2_ctr, &ssh_3des_ssh2};

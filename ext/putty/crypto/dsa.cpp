@@ -33,14 +33,16 @@ static dsa_key *dsa_key_new(void)
     return dsa;
 }
 
-// Values fit to compute with: all present, bounded, p and q non-zero, and p
-// odd, since exponentiation modulo p needs an odd modulus.
+// Values fit to compute with: all present, bounded, p non-zero, q at least
+// 2 (signing picks its nonce from [1, q), which q = 1 leaves empty, so the
+// search would never end), and p odd, since exponentiation modulo p needs an
+// odd modulus.
 static bool dsa_usable(dsa_key *dsa)
 {
     for (mp_int *m : {dsa->p, dsa->q, dsa->g, dsa->y, dsa->x})
         if (m && mp_get_nbits(m) > DSA_MAX_BITS)
             return false;
-    if (mp_eq_integer(dsa->p, 0) || mp_eq_integer(dsa->q, 0))
+    if (mp_eq_integer(dsa->p, 0) || !mp_hs_integer(dsa->q, 2))
         return false;
     return (dsa->p->w[0] & 1) != 0;
 }

@@ -369,7 +369,9 @@ static void weierstrass_normalise(WeierstrassPoint *wp)
     monty_mul_into(mc, wp->X, wp->X, zinv2);
     monty_mul_into(mc, zinv2, zinv2, zinv);
     monty_mul_into(mc, wp->Y, wp->Y, zinv2);
-    mp_copy_into(wp->Z, monty_identity(mc));
+    // The identity (Z = 0) has no affine form: its X and Y came out zero
+    // above, and Z stays zero so that it is still the identity.
+    mp_select_into(wp->Z, monty_identity(mc), wp->Z, mp_eq_integer(wp->Z, 0));
     mp_free(zinv);
 }
 

@@ -100,7 +100,7 @@ void md5_core_init(MD5Core *s)
     s->len = 0;
 }
 
-void md5_core_update(MD5Core *s, const void *vdata, size_t len)
+static void md5_block_write(MD5Core *s, const void *vdata, size_t len)
 {
     const unsigned char *data = (const unsigned char *)vdata;
     while (len > 0) {
@@ -119,7 +119,10 @@ void md5_core_update(MD5Core *s, const void *vdata, size_t len)
     }
 }
 
-static void md5_core_pad(MD5Core *s)
+void md5_core_update(MD5Core *s, const void *data, size_t len) { md5_block_write(s, data, len); }
+
+// The final padding, through the same block-write step as the data.
+static void md5_block_pad(MD5Core *s)
 {
     uint64_t final_len = s->len << 3;
     size_t pad = (55 - s->used) & 63;
@@ -127,14 +130,14 @@ static void md5_core_pad(MD5Core *s)
     buf[0] = 0x80;
     memset(buf + 1, 0, pad);
     PUT_64BIT_LSB_FIRST(buf + 1 + pad, final_len);
-    md5_core_update(s, buf, 1 + pad + 8);
+    md5_block_write(s, buf, 1 + pad + 8);
     smemclr(buf, sizeof(buf));
     assert(s->used == 0 && "Should have exactly hit a block boundary");
 }
 
 void md5_core_final(MD5Core *s, unsigned char out[16])
 {
-    md5_core_pad(s);
+    md5_block_pad(s);
     for (int i = 0; i < 4; i++)
         PUT_32BIT_LSB_FIRST(out + 4 * i, s->h[i]);
     smemclr(s, sizeof(*s));
@@ -148,7 +151,7 @@ struct md5 {
 
 static void md5_write(BinarySink *bs, const void *data, size_t len)
 {
-    md5_core_update(&BinarySink_DOWNCAST(bs, md5)->core, data, len);
+    md5_block_write(&BinarySink_DOWNCAST(bs, md5)->core, data, len);
 }
 
 static ssh_hash *md5_new(const ssh_hashalg *alg)
@@ -182,7 +185,7 @@ static void md5_free(ssh_hash *hash)
 static void md5_digest(ssh_hash *hash, unsigned char *out)
 {
     MD5Core *s = &md5_from_hash(hash)->core;
-    md5_core_pad(s);
+    md5_block_pad(s);
     for (int i = 0; i < 4; i++)
         PUT_32BIT_LSB_FIRST(out + 4 * i, s->h[i]);
 }

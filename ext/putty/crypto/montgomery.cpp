@@ -839,11 +839,17 @@ void modsqrt_free(modsqrt_context *sc)
     safefree(sc);
 }
 
+// z^k, made at the first square root and kept.
+static void modsqrt_lazy_setup(modsqrt_context *sc)
+{
+    if (!sc->zk)
+        sc->zk = monty_pow_public(sc->mc, sc->z, sc->k);
+}
+
 mp_int *monty_modsqrt(modsqrt_context *sc, mp_int *x, unsigned *success)
 {
     // The exponents here come from p alone, so they may steer the work.
-    if (!sc->zk)
-        sc->zk = monty_pow_public(sc->mc, sc->z, sc->k);
+    modsqrt_lazy_setup(sc);
 
     mp_int *scratch_to_free = mp_make_sized(3 * sc->mc->rw);
     mp_int scratch = *scratch_to_free;

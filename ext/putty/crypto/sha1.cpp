@@ -92,9 +92,9 @@ static void sha1_sw_free(ssh_hash *hash)
     sfree(s);
 }
 
-static void sha1_sw_digest(ssh_hash *hash, unsigned char *out)
+// The final padding, through the same block-write step as the data.
+static void sha1_block_pad(sha1_sw *s)
 {
-    sha1_sw *s = sha_from_hash<sha1_sw>(hash);
     uint64_t bits = s->lenlo << 3;
     size_t pad = (55 - s->used) & 63;
     unsigned char buf[64 + 8];
@@ -103,6 +103,12 @@ static void sha1_sw_digest(ssh_hash *hash, unsigned char *out)
     PUT_64BIT_MSB_FIRST(buf + 1 + pad, bits);
     sha1_block_write(s, buf, 1 + pad + 8);
     assert(s->used == 0 && "Should have exactly hit a block boundary");
+}
+
+static void sha1_sw_digest(ssh_hash *hash, unsigned char *out)
+{
+    sha1_sw *s = sha_from_hash<sha1_sw>(hash);
+    sha1_block_pad(s);
     for (int i = 0; i < 5; i++)
         PUT_32BIT_MSB_FIRST(out + 4 * i, s->h[i]);
 }

@@ -186,9 +186,9 @@ template <void (*BLOCKS)(uint32_t *, const unsigned char *, size_t)> struct sha2
         smemclr(s, sizeof(*s));
         sfree(s);
     }
-    static void digest(ssh_hash *hash, unsigned char *out)
+    // The final padding, through the same block-write step as the data.
+    static void block_pad(sha256_state *s)
     {
-        sha256_state *s = sha_from_hash<sha256_state>(hash);
         uint64_t bits = s->lenlo << 3;
         size_t pad = (55 - s->used) & 63;
         unsigned char buf[64 + 8];
@@ -197,6 +197,11 @@ template <void (*BLOCKS)(uint32_t *, const unsigned char *, size_t)> struct sha2
         PUT_64BIT_MSB_FIRST(buf + 1 + pad, bits);
         block_write(s, buf, 1 + pad + 8);
         assert(s->used == 0 && "Should have exactly hit a block boundary");
+    }
+    static void digest(ssh_hash *hash, unsigned char *out)
+    {
+        sha256_state *s = sha_from_hash<sha256_state>(hash);
+        block_pad(s);
         for (int i = 0; i < 8; i++)
             PUT_32BIT_MSB_FIRST(out + 4 * i, s->h[i]);
     }
@@ -205,6 +210,16 @@ template <void (*BLOCKS)(uint32_t *, const unsigned char *, size_t)> struct sha2
 typedef sha256_impl<sha256_sw_blocks> sha256_sw;
 typedef sha256_impl<sha256_ni_blocks> sha256_ni;
 
+// The portable implementation's operations under their own names.
+static constexpr auto sha256_block_write = sha256_sw::block_write;
+static constexpr auto sha256_block_pad = sha256_sw::block_pad;
+static constexpr auto sha256_sw_write = sha256_sw::write;
+static constexpr auto sha256_sw_new = sha256_sw::make;
+static constexpr auto sha256_sw_reset = sha256_sw::reset;
+static constexpr auto sha256_sw_copyfrom = sha256_sw::copyfrom;
+static constexpr auto sha256_sw_digest = sha256_sw::digest;
+static constexpr auto sha256_sw_free = sha256_sw::free;
+
 static bool sha256_sw_available(void) { return true; }
 
 static hash_availability_cache sha256_sw_extra_mut, sha256_ni_extra_mut;
@@ -212,11 +227,11 @@ static const sha_impl_extra sha256_sw_extra = {nullptr, sha256_sw_available, &sh
 static const sha_impl_extra sha256_ni_extra = {nullptr, cpu_has_sha_ni, &sha256_ni_extra_mut};
 
 const ssh_hashalg ssh_sha256_sw = {
-    .new_ = sha256_sw::make,
-    .reset = sha256_sw::reset,
-    .copyfrom = sha256_sw::copyfrom,
-    .digest = sha256_sw::digest,
-    .free = sha256_sw::free,
+    .new_ = sha256_sw_new,
+    .reset = sha256_sw_reset,
+    .copyfrom = sha256_sw_copyfrom,
+    .digest = sha256_sw_digest,
+    .free = sha256_sw_free,
     .hlen = 32,
     .blocklen = 64,
     .text_basename = "SHA-256",

@@ -147,9 +147,9 @@ static void sha512_sw_free(ssh_hash *hash)
     sfree(s);
 }
 
-static void sha512_sw_digest(ssh_hash *hash, unsigned char *out)
+// The final padding, through the same block-write step as the data.
+static void sha512_block_pad(sha512_sw *s)
 {
-    sha512_sw *s = sha_from_hash<sha512_sw>(hash);
     uint64_t hi = s->lenhi, lo = s->lenlo;
     size_t pad = (111 - s->used) & 127;
     unsigned char buf[128 + 16];
@@ -159,6 +159,12 @@ static void sha512_sw_digest(ssh_hash *hash, unsigned char *out)
     PUT_64BIT_MSB_FIRST(buf + 1 + pad + 8, lo);
     sha512_block_write(s, buf, 1 + pad + 16);
     assert(s->used == 0 && "Should have exactly hit a block boundary");
+}
+
+static void sha512_sw_digest(ssh_hash *hash, unsigned char *out)
+{
+    sha512_sw *s = sha_from_hash<sha512_sw>(hash);
+    sha512_block_pad(s);
     for (size_t i = 0; i < hash->vt->hlen / 8; i++)
         PUT_64BIT_MSB_FIRST(out + 8 * i, s->h[i]);
 }

@@ -32,7 +32,7 @@ void ssh2_loaded_key_free(ssh2_loaded_key *lk)
 
 struct ppk_cipher {
     const char *name;
-    size_t blocklen, keylen, ivlen;
+    size_t block_size, key_size, iv_size;
 };
 
 static const ppk_cipher ppk_cipher_none = {"none", 1, 0, 0};
@@ -161,12 +161,12 @@ static bool ssh2_ppk_derive_keys(unsigned fmt_version, const ppk_cipher *ciphert
 
     switch (fmt_version) {
     case 3: {
-        if (ciphertype->keylen == 0) {
+        if (ciphertype->key_size == 0) {
             mac_keylen = 0;
             break;
         }
         ptrlen empty = make_ptrlen("", 0);
-        uint32_t taglen = (uint32_t)(ciphertype->keylen + ciphertype->ivlen + 32);
+        uint32_t taglen = (uint32_t)(ciphertype->key_size + ciphertype->iv_size + 32);
         // Parameters come from the file: the algorithm's own limits and a
         // memory cap apply before anything is allocated.
         if (argon2_check_params(params->argon2_mem, params->argon2_passes, params->argon2_parallelism, taglen))
@@ -181,14 +181,14 @@ static bool ssh2_ppk_derive_keys(unsigned fmt_version, const ppk_cipher *ciphert
     case 1: {
         // Counter-mode SHA-1 of the passphrase for the cipher key; the IV is
         // zero.
-        for (unsigned ctr = 0; ctr * 20 < ciphertype->keylen; ctr++) {
+        for (unsigned ctr = 0; ctr * 20 < ciphertype->key_size; ctr++) {
             ssh_hash *h = ssh_hash_new(&ssh_sha1);
             put_uint32(h, ctr);
             put_datapl(h, passphrase);
             ssh_hash_final(h, (unsigned char *)strbuf_append(storage, 20));
         }
-        strbuf_shrink_to(storage, ciphertype->keylen);
-        memset(strbuf_append(storage, ciphertype->ivlen), 0, ciphertype->ivlen);
+        strbuf_shrink_to(storage, ciphertype->key_size);
+        memset(strbuf_append(storage, ciphertype->iv_size), 0, ciphertype->iv_size);
 
         ssh_hash *h = ssh_hash_new(&ssh_sha1);
         put_datalit(h, "hzmxm-xdbxndl-hpp-zpqb-lwj-unk");
@@ -204,8 +204,8 @@ static bool ssh2_ppk_derive_keys(unsigned fmt_version, const ppk_cipher *ciphert
 
     BinarySource src[1];
     BinarySource_BARE_INIT_PL(src, ptrlen_from_strbuf(storage));
-    *cipherkey = get_data(src, ciphertype->keylen);
-    *cipheriv = get_data(src, ciphertype->ivlen);
+    *cipherkey = get_data(src, ciphertype->key_size);
+    *cipheriv = get_data(src, ciphertype->iv_size);
     *private_key_mac_key = get_data(src, mac_keylen);
     return true;
 }
@@ -277,7 +277,7 @@ ssh2_loaded_key *ppk_load_s(BinarySource *src, const char *passphrase, const cha
     if (!read_blob(src, n, BinarySink_UPCAST(public_blob)))
         goto out;
 
-    if (fmt_version >= 3 && ciphertype->keylen != 0) {
+    if (fmt_version >= 3 && ciphertype->key_size != 0) {
         if (!read_header_named(src, header, "Key-Derivation"))
             goto out;
         char *b = read_body(src);
@@ -347,7 +347,7 @@ ssh2_loaded_key *ppk_load_s(BinarySource *src, const char *passphrase, const cha
                                   cipher_mac_keys_blob, &cipherkey, &cipheriv, &private_key_mac_key, &params))
             goto out;
 
-        if (private_blob->len % ciphertype->blocklen)
+        if (private_blob->len % ciphertype->block_size)
             goto out;
         if (ciphertype == &ppk_cipher_aes256_cbc)
             aes256_decrypt_pubkey(cipherkey.ptr, cipheriv.ptr, private_blob->u, (int)private_blob->len);
@@ -385,7 +385,7 @@ ssh2_loaded_key *ppk_load_s(BinarySource *src, const char *passphrase, const cha
         smemclr(binary, sizeof(binary));
 
         if (strcmp(mac, realmac) != 0) {
-            if (ciphertype->keylen) {
+            if (ciphertype->key_size) {
                 error = "wrong passphrase";
                 ret = SSH2_WRONG_PASSPHRASE;
             } else {

@@ -448,27 +448,45 @@ void SimpleHTMLRender::layout() {
       i++;
       continue;
     }
-    // Character ends, then the longest prefix that fits (prefix widths grow
-    // with the prefix, so a binary search finds it).
+    // The longest prefix that fits: prefix widths grow with the prefix, so
+    // doubling probes and then halving find it, measuring about as much text
+    // as fits rather than the whole run.
     const char* text = r->text.c_str();
     const int len = r->text.Length();
-    adt::Array<int> ends;
-    for (int p = 0; p < len;) {
-      p += charLength(text + p, len - p);
-      ends.pushBack(p);
+    adt::Array<int> ends;  // byte ends of the characters looked at so far
+    auto charCount = [&](size_t wanted) {
+      while (ends.count() < wanted) {
+        int p = ends.isEmpty() ? 0 : ends.back();
+        if (p >= len) break;
+        ends.pushBack(p + charLength(text + p, len - p));
+      }
+      return ends.count();
+    };
+    auto fits = [&](size_t count) { return x + (int)fl_width(text, ends[count - 1]) <= width; };
+    size_t lo = 0, hi = 0;  // a prefix of lo characters fits, one of hi + 1 does not
+    for (size_t probe = 1;; probe *= 2) {
+      size_t have = charCount(probe);
+      if (have < probe) {
+        hi = have;
+        break;
+      }
+      if (!fits(probe)) {
+        hi = probe - 1;
+        break;
+      }
+      lo = probe;
     }
-    auto fits = [&](size_t k) { return x + (int)fl_width(text, ends[k]) <= width; };
-    size_t lo = 0, hi = ends.count();  // ends[0 .. lo) fit
     while (lo < hi) {
-      size_t mid = (lo + hi) / 2;
+      size_t mid = (lo + hi + 1) / 2;
       if (fits(mid))
-        lo = mid + 1;
+        lo = mid;
       else
-        hi = mid;
+        hi = mid - 1;
     }
+    const bool allFit = lo == ends.count() && (ends.isEmpty() ? len == 0 : ends.back() >= len);
     const size_t fitting = lo;
     const int fitted = fitting ? ends[fitting - 1] : 0;
-    if (fitting == ends.count()) {
+    if (allFit) {
       r->textLength = len;
       if (len) rowShowsText = true;
       x += (int)fl_width(text, len);

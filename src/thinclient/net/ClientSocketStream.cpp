@@ -83,6 +83,6 @@ void ClientSocketStream::WriteVector(const adt::IOVector* vector, int count)
         return;
     }
     for (int i = 0; i < count; ++i)
-        if (vector[i].size)
-            _tls->write(vector[i].data, vector[i].size);
+        if (vector[i].len)
+            _tls->write(vector[i].data, vector[i].len);
 }

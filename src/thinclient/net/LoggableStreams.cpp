@@ -49,5 +49,5 @@ void LoggableStreamTaggedWriter::WriteVector(const adt::IOVector* vector, int co
 {
     adt::StreamTaggedWriter::WriteVector(vector, count);
     for (int i = 0; i < count; ++i)
-        trafficOut += vector[i].size;
+        trafficOut += vector[i].len;
 }
