@@ -284,10 +284,11 @@ TEST(PuttyCipherRecords, DataAndLists)
     for (const auto &r : records) {
         const cipher_vtable *a = r.alg;
         SCOPED_TRACE(r.text);
-        if (r.proto)
+        if (r.proto) {
             EXPECT_STREQ(a->protocol_name, r.proto);
-        else
+        } else {
             EXPECT_EQ(a->protocol_name, nullptr);
+        }
         EXPECT_STREQ(a->text_name, r.text);
         EXPECT_EQ(a->block_size, r.block);
         EXPECT_EQ(a->real_key_bits, r.bits);

@@ -1,6 +1,7 @@
 // Message digests and HMAC against published vectors and OpenSSL.
 #include "CryptoTestUtil.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -152,9 +153,42 @@ TEST(PuttyHash, RecordsAndSelection)
     for (int i = 48; i < 64; i++)
         EXPECT_EQ(out[i], 0xEE);
 
-    EXPECT_STREQ(ssh_sha256_sw.text_name, "SHA-256 (unaccelerated)");
-    EXPECT_STREQ(ssh_sha512.text_name, "SHA-512 (dummy selector vtable)");
-    EXPECT_EQ(ssh_shake256_114bytes.blocklen, 0u);
+    struct {
+        const ssh_hashalg *alg;
+        size_t hlen, blocklen;
+        const char *base, *annotation, *text;
+    } records[] = {
+        {&ssh_md5, 16, 64, "MD5", nullptr, "MD5"},
+        {&ssh_sha1, 20, 64, "SHA-1", "dummy selector vtable", "SHA-1 (dummy selector vtable)"},
+        {&ssh_sha1_sw, 20, 64, "SHA-1", "unaccelerated", "SHA-1 (unaccelerated)"},
+        {&ssh_sha256, 32, 64, "SHA-256", "dummy selector vtable", "SHA-256 (dummy selector vtable)"},
+        {&ssh_sha256_sw, 32, 64, "SHA-256", "unaccelerated", "SHA-256 (unaccelerated)"},
+        {&ssh_sha384, 48, 128, "SHA-384", "dummy selector vtable", "SHA-384 (dummy selector vtable)"},
+        {&ssh_sha384_sw, 48, 128, "SHA-384", "unaccelerated", "SHA-384 (unaccelerated)"},
+        {&ssh_sha512, 64, 128, "SHA-512", "dummy selector vtable", "SHA-512 (dummy selector vtable)"},
+        {&ssh_sha512_sw, 64, 128, "SHA-512", "unaccelerated", "SHA-512 (unaccelerated)"},
+        {&ssh_shake256_114bytes, 114, 0, "SHAKE256", nullptr, "SHAKE256"},
+        {&ssh_blake2b, 64, 128, "BLAKE2b-64", nullptr, "BLAKE2b-64"},
+    };
+    for (const auto &r : records) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(r.alg->hlen, r.hlen);
+        EXPECT_EQ(r.alg->blocklen, r.blocklen);
+        EXPECT_STREQ(r.alg->text_basename, r.base);
+        if (r.annotation) {
+            EXPECT_STREQ(r.alg->annotation, r.annotation);
+        } else {
+            EXPECT_EQ(r.alg->annotation, nullptr);
+        }
+        EXPECT_STREQ(r.alg->text_name, r.text);
+        // Selectors fill only new; objects never carry them.
+        bool selector = strstr(r.text, "selector") != nullptr;
+        EXPECT_EQ(r.alg->reset == nullptr, selector);
+        ssh_hash *obj = ssh_hash_new(r.alg);
+        EXPECT_NE(ssh_hash_alg(obj)->reset, nullptr);
+        EXPECT_EQ(ssh_hash_alg(obj)->hlen, r.hlen);
+        ssh_hash_free(obj);
+    }
 }
 
 Bytes macOf(const ssh2_macalg *alg, const Bytes &key, const Bytes &msg)

@@ -33,6 +33,57 @@ Bytes fixedBE(mp_int *x, size_t n)
 
 } // namespace
 
+TEST(KeyAlgorithms, RecordData)
+{
+    struct {
+        const ssh_keyalg *alg;
+        const char *ssh_id, *cache_id;
+        const ssh_keyalg *base;
+        bool variable;
+    } records[] = {
+        {&ssh_rsa, "ssh-rsa", "rsa2", nullptr, true},
+        {&ssh_rsa_sha256, "rsa-sha2-256", "rsa2", nullptr, true},
+        {&ssh_rsa_sha512, "rsa-sha2-512", "rsa2", nullptr, true},
+        {&ssh_dsa, "ssh-dss", "dss", nullptr, true},
+        {&ssh_ecdsa_nistp256, "ecdsa-sha2-nistp256", "ecdsa-sha2-nistp256", nullptr, false},
+        {&ssh_ecdsa_nistp384, "ecdsa-sha2-nistp384", "ecdsa-sha2-nistp384", nullptr, false},
+        {&ssh_ecdsa_nistp521, "ecdsa-sha2-nistp521", "ecdsa-sha2-nistp521", nullptr, false},
+        {&ssh_ecdsa_ed25519, "ssh-ed25519", "ssh-ed25519", nullptr, false},
+        {&ssh_ecdsa_ed448, "ssh-ed448", "ssh-ed448", nullptr, false},
+        {&opensshcert_ssh_dsa, "ssh-dss-cert-v01@openssh.com", "opensshcert-ssh-dss", &ssh_dsa, true},
+        {&opensshcert_ssh_rsa, "ssh-rsa-cert-v01@openssh.com", "opensshcert-ssh-rsa", &ssh_rsa, true},
+        {&opensshcert_ssh_rsa_sha256, "rsa-sha2-256-cert-v01@openssh.com", "opensshcert-ssh-rsa", &ssh_rsa_sha256,
+         true},
+        {&opensshcert_ssh_rsa_sha512, "rsa-sha2-512-cert-v01@openssh.com", "opensshcert-ssh-rsa", &ssh_rsa_sha512,
+         true},
+        {&opensshcert_ssh_ecdsa_ed25519, "ssh-ed25519-cert-v01@openssh.com", "opensshcert-ssh-ed25519",
+         &ssh_ecdsa_ed25519, false},
+        {&opensshcert_ssh_ecdsa_nistp256, "ecdsa-sha2-nistp256-cert-v01@openssh.com",
+         "opensshcert-ecdsa-sha2-nistp256", &ssh_ecdsa_nistp256, false},
+        {&opensshcert_ssh_ecdsa_nistp384, "ecdsa-sha2-nistp384-cert-v01@openssh.com",
+         "opensshcert-ecdsa-sha2-nistp384", &ssh_ecdsa_nistp384, false},
+        {&opensshcert_ssh_ecdsa_nistp521, "ecdsa-sha2-nistp521-cert-v01@openssh.com",
+         "opensshcert-ecdsa-sha2-nistp521", &ssh_ecdsa_nistp521, false},
+    };
+    ASSERT_EQ(n_keyalgs, lenof(records));
+    for (size_t i = 0; i < n_keyalgs; i++) {
+        const auto &r = records[i];
+        SCOPED_TRACE(r.ssh_id);
+        EXPECT_EQ(all_keyalgs[i], r.alg);
+        EXPECT_STREQ(r.alg->ssh_id, r.ssh_id);
+        EXPECT_STREQ(r.alg->cache_id, r.cache_id);
+        EXPECT_EQ(r.alg->is_certificate, r.base != nullptr);
+        EXPECT_EQ(r.alg->base_alg, r.base);
+        EXPECT_EQ(ssh_keyalg_variable_size(r.alg), r.variable);
+        // Only certificates fill the certificate slots.
+        EXPECT_EQ(r.alg->check_cert != nullptr, r.alg->is_certificate);
+        EXPECT_EQ(r.alg->related_alg != nullptr, r.alg->is_certificate);
+        if (r.base) {
+            EXPECT_EQ(ssh_keyalg_related_alg(r.alg, r.base), r.alg);
+        }
+    }
+}
+
 TEST(KeyAlgorithms, TableLookupAndClassOperations)
 {
     EXPECT_EQ(n_keyalgs, 17u);
