@@ -1,6 +1,8 @@
 # Build helpers shared by every layer.
 #
-# A layer is one static library over one or more source folders. Sources are
+# A layer is one library over one or more source folders: static by default,
+# shared with VELT_SHARED_LAYERS (the test build uses that, so that hundreds of
+# test executables do not each carry a copy of every layer). Sources are
 # picked up by glob, so adding a file to a folder needs no edit here; a folder
 # may hold a "sources.cmake" that sets VELT_EXCLUDE to leave files out.
 
@@ -31,7 +33,11 @@ function(velt_layer target)
     list(APPEND sources ${found})
   endforeach()
   if(sources)
-    add_library(${target} STATIC ${sources})
+    if(VELT_SHARED_LAYERS)
+      add_library(${target} SHARED ${sources})
+    else()
+      add_library(${target} STATIC ${sources})
+    endif()
     target_include_directories(${target} PUBLIC ${VELT_SRC_ROOTS})
     target_link_libraries(${target} PUBLIC ${L_DEPS} PRIVATE ${L_PRIVATE_DEPS})
     if(L_DEFINES)
