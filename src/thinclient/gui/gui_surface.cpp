@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <stdint.h>
 #include <string.h>
 
 #include "adt/adt_exception.h"
@@ -28,6 +29,51 @@ adt::SharedPtr<SdlSurface> owningCopy(adt::SharedPtr<SdlSurface> picture) {
   SDL_Surface* copy = SDL_DuplicateSurface(picture->_sdl);
   return adt::SharedPtr<SdlSurface>(new SdlSurface(copy));
 }
+
+// Picture headers from outside may declare sizes whose pixels alone take
+// gigabytes, and the decoders make (and clear) the whole surface before they
+// read a single pixel. While a picture is decoded, SDL's allocations on this
+// thread are bounded, so such a picture fails like any broken one.
+constexpr size_t DECODE_ALLOCATION_LIMIT = size_t(256) << 20;
+thread_local bool decoding = false;
+thread_local bool decodeRefused = false;
+SDL_malloc_func sdlMalloc;
+SDL_calloc_func sdlCalloc;
+SDL_realloc_func sdlRealloc;
+
+bool refused(size_t size) {
+  if (!decoding || size <= DECODE_ALLOCATION_LIMIT) return false;
+  decodeRefused = true;
+  return true;
+}
+void* limitedMalloc(size_t size) { return refused(size) ? nullptr : sdlMalloc(size); }
+void* limitedCalloc(size_t count, size_t size) {
+  size_t total = size && count > SIZE_MAX / size ? SIZE_MAX : count * size;
+  return refused(total) ? nullptr : sdlCalloc(count, size);
+}
+void* limitedRealloc(void* p, size_t size) { return refused(size) ? nullptr : sdlRealloc(p, size); }
+
+class DecodeLimit {
+ public:
+  DecodeLimit() {
+    static const bool installed = [] {
+      // The allocator stays the same underneath, so memory that SDL took
+      // before is freed as before.
+      SDL_free_func sdlFree;
+      SDL_GetMemoryFunctions(&sdlMalloc, &sdlCalloc, &sdlRealloc, &sdlFree);
+      return SDL_SetMemoryFunctions(limitedMalloc, limitedCalloc, limitedRealloc, sdlFree) == 0;
+    }();
+    (void)installed;
+    decoding = true;
+    decodeRefused = false;
+  }
+  ~DecodeLimit() {
+    decoding = false;
+    if (decodeRefused) adt::WriteLog(adt::Err, "Рисунок не загружен: его размер слишком велик");
+  }
+  DecodeLimit(const DecodeLimit&) = delete;
+  DecodeLimit& operator=(const DecodeLimit&) = delete;
+};
 
 }  // namespace
 
@@ -58,6 +104,7 @@ void Surface::setSurface(adt::SharedPtr<SdlSurface> picture) {
 
 void Surface::setImage(const adt::MemoryBuffer& bytes, bool bmpTransparency) {
   clear();
+  DecodeLimit limit;
   tools::ImageFormat format = imageToolHooks().determineImageFormat(bytes, nullptr);
   const char* type = nullptr;
   switch (format) {

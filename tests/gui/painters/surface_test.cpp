@@ -123,6 +123,33 @@ TEST_F(SurfaceTest, FormatsRouteToTheirDecoders)
     bad.draw(0, 0, 2, 2);
 }
 
+TEST_F(SurfaceTest, PicturesDeclaringHugeSizesAreRefused)
+{
+    // A few hundred bytes that ask for a 9000 x 9000 picture: an SVG that
+    // would be drawn at that size, and a PNG header with no pixels behind it.
+    const char svg[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9000\" height=\"9000\">"
+                       "<rect width=\"10\" height=\"10\"/></svg>";
+    const unsigned char png[] = {
+        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00,
+        0x00, 0x23, 0x28, 0x00, 0x00, 0x23, 0x28, 0x08, 0x06, 0x00, 0x00, 0x00, 0x6D, 0xD5, 0x72, 0xBA, 0x00,
+        0x00, 0x00, 0x0B, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0x60, 0x00, 0x02, 0x00, 0x00, 0x05, 0x00,
+        0x01, 0x7A, 0x5E, 0xAB, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    adt::MemoryBuffer huge[2];
+    huge[0].Assign(svg, sizeof svg - 1);
+    huge[1].Assign(png, sizeof png);
+    for (const adt::MemoryBuffer& bytes : huge) {
+        gui::Surface picture;
+        picture.setImage(bytes, false);
+        EXPECT_EQ(picture.w(), 0);
+    }
+    // The bound holds only while decoding.
+    SDL_Surface* large = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+    gui::Surface normal;
+    normal.setImage(pngOf(large), false);
+    EXPECT_EQ(normal.w(), 16);
+    SDL_FreeSurface(large);
+}
+
 int tiffCalls, silenced;
 bool failingTiff(adt::MemoryBuffer&, adt::SharedPtr<gui::SdlSurface>&)
 {
