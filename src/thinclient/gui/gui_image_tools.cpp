@@ -40,6 +40,7 @@ tools::ImageFormat plainDetect(const adt::MemoryBuffer& bytes, adt::StringBuffer
 
 bool plainBmpToPng(const adt::MemoryBuffer& bmp, adt::MemoryBuffer& png) {
   png.Clear();
+  PictureDecodeLimit limit;
   SdlRWOps in(SDL_RWFromConstMem(bmp.Data(), (int)bmp.Size()));
   if (!in.get()) return false;
   SDL_Surface* s = SDL_LoadBMP_RW(in.get(), 0);

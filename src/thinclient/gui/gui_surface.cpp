@@ -31,9 +31,8 @@ adt::SharedPtr<SdlSurface> owningCopy(adt::SharedPtr<SdlSurface> picture) {
 }
 
 // Picture headers from outside may declare sizes whose pixels alone take
-// gigabytes, and the decoders make (and clear) the whole surface before they
-// read a single pixel. While a picture is decoded, SDL's allocations on this
-// thread are bounded, so such a picture fails like any broken one.
+// gigabytes, and the readers make (and clear) the whole surface before they
+// read a single pixel.
 constexpr size_t DECODE_ALLOCATION_LIMIT = size_t(256) << 20;
 thread_local bool decoding = false;
 thread_local bool decodeRefused = false;
@@ -53,29 +52,27 @@ void* limitedCalloc(size_t count, size_t size) {
 }
 void* limitedRealloc(void* p, size_t size) { return refused(size) ? nullptr : sdlRealloc(p, size); }
 
-class DecodeLimit {
- public:
-  DecodeLimit() {
-    static const bool installed = [] {
-      // The allocator stays the same underneath, so memory that SDL took
-      // before is freed as before.
-      SDL_free_func sdlFree;
-      SDL_GetMemoryFunctions(&sdlMalloc, &sdlCalloc, &sdlRealloc, &sdlFree);
-      return SDL_SetMemoryFunctions(limitedMalloc, limitedCalloc, limitedRealloc, sdlFree) == 0;
-    }();
-    (void)installed;
-    decoding = true;
-    decodeRefused = false;
-  }
-  ~DecodeLimit() {
-    decoding = false;
-    if (decodeRefused) adt::WriteLog(adt::Err, "Рисунок не загружен: его размер слишком велик");
-  }
-  DecodeLimit(const DecodeLimit&) = delete;
-  DecodeLimit& operator=(const DecodeLimit&) = delete;
-};
-
 }  // namespace
+
+PictureDecodeLimit::PictureDecodeLimit() : _outer(!decoding) {
+  static const bool installed = [] {
+    // The allocator underneath stays the same, so memory that SDL took
+    // before is freed as before.
+    SDL_free_func sdlFree;
+    SDL_GetMemoryFunctions(&sdlMalloc, &sdlCalloc, &sdlRealloc, &sdlFree);
+    return SDL_SetMemoryFunctions(limitedMalloc, limitedCalloc, limitedRealloc, sdlFree) == 0;
+  }();
+  (void)installed;
+  if (!_outer) return;
+  decoding = true;
+  decodeRefused = false;
+}
+
+PictureDecodeLimit::~PictureDecodeLimit() {
+  if (!_outer) return;
+  decoding = false;
+  if (decodeRefused) adt::WriteLog(adt::Err, "Рисунок не загружен: его размер слишком велик");
+}
 
 Surface::~Surface() {}
 
@@ -104,7 +101,7 @@ void Surface::setSurface(adt::SharedPtr<SdlSurface> picture) {
 
 void Surface::setImage(const adt::MemoryBuffer& bytes, bool bmpTransparency) {
   clear();
-  DecodeLimit limit;
+  PictureDecodeLimit limit;
   tools::ImageFormat format = imageToolHooks().determineImageFormat(bytes, nullptr);
   const char* type = nullptr;
   switch (format) {

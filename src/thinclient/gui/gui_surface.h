@@ -42,6 +42,20 @@ class SdlRWOps {
   SDL_RWops* _ops;
 };
 
+// While one lives, the allocations of SDL and its image readers on this
+// thread are bounded, so that a picture whose header declares a huge size
+// fails like a broken one instead of taking gigabytes. Scopes may nest.
+class PictureDecodeLimit {
+ public:
+  PictureDecodeLimit();
+  ~PictureDecodeLimit();
+  PictureDecodeLimit(const PictureDecodeLimit&) = delete;
+  PictureDecodeLimit& operator=(const PictureDecodeLimit&) = delete;
+
+ private:
+  bool _outer;
+};
+
 // One picture, shared with the painters and caches it is handed to.
 class Surface {
  public:

@@ -123,10 +123,17 @@ TEST_F(SurfaceTest, FormatsRouteToTheirDecoders)
     bad.draw(0, 0, 2, 2);
 }
 
+int refusals;
+void countRefusals(adt::LogLevel level, const char* text)
+{
+    if (level == adt::Err && strstr(text, "слишком велик")) refusals++;
+}
+
 TEST_F(SurfaceTest, PicturesDeclaringHugeSizesAreRefused)
 {
     // A few hundred bytes that ask for a 9000 x 9000 picture: an SVG that
-    // would be drawn at that size, and a PNG header with no pixels behind it.
+    // would be drawn at that size, and PNG and BMP headers with no pixels
+    // behind them.
     const char svg[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9000\" height=\"9000\">"
                        "<rect width=\"10\" height=\"10\"/></svg>";
     const unsigned char png[] = {
@@ -134,20 +141,30 @@ TEST_F(SurfaceTest, PicturesDeclaringHugeSizesAreRefused)
         0x00, 0x23, 0x28, 0x00, 0x00, 0x23, 0x28, 0x08, 0x06, 0x00, 0x00, 0x00, 0x6D, 0xD5, 0x72, 0xBA, 0x00,
         0x00, 0x00, 0x0B, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0x60, 0x00, 0x02, 0x00, 0x00, 0x05, 0x00,
         0x01, 0x7A, 0x5E, 0xAB, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
-    adt::MemoryBuffer huge[2];
+    unsigned char bmp[70] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
+                             0x28, 0x23, 0, 0, 0x28, 0x23, 0, 0, 1, 0, 32, 0};
+    adt::MemoryBuffer huge[3];
     huge[0].Assign(svg, sizeof svg - 1);
     huge[1].Assign(png, sizeof png);
+    huge[2].Assign(bmp, sizeof bmp);
+    refusals = 0;
+    adt::SetLogWriter(countRefusals);
     for (const adt::MemoryBuffer& bytes : huge) {
         gui::Surface picture;
         picture.setImage(bytes, false);
         EXPECT_EQ(picture.w(), 0);
     }
+    adt::MemoryBuffer converted;
+    EXPECT_FALSE(gui::imageToolHooks().bmpToPng(huge[2], converted));
+    adt::SetLogWriter(nullptr);
+    EXPECT_EQ(refusals, 4);
+
     // The bound holds only while decoding.
-    SDL_Surface* large = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
-    gui::Surface normal;
-    normal.setImage(pngOf(large), false);
-    EXPECT_EQ(normal.w(), 16);
-    SDL_FreeSurface(large);
+    SDL_Surface* normal = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+    gui::Surface picture;
+    picture.setImage(pngOf(normal), false);
+    EXPECT_EQ(picture.w(), 16);
+    SDL_FreeSurface(normal);
 }
 
 int tiffCalls, silenced;
