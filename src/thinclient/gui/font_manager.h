@@ -241,7 +241,7 @@ class Font : public adt::HashListItem {
   FontHandle handle() const { return FontHandle{desc, height}; }
   // Resolves again when the font has no file or its own file is pending.
   void check();
-  void resolve();
+  void resolve(bool fromPoll = false);
   void updateMetrics();
   static void checkInProcessTimeout(void* data);
 

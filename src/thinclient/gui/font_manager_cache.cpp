@@ -39,12 +39,14 @@ Font::Font(int n, const FontHandle& handle, const FontFileType::Desc& d)
 
 Font::~Font() { Fl::remove_timeout(checkInProcessTimeout, this); }
 
-void Font::resolve() {
+void Font::resolve(bool fromPoll) {
   inProcess = false;
   _file = fontFileCache.getFile(fileType, height, desc.size == 0, desc.style, inProcess);
   if (!_file) adt::assertFailHook("_file != nullptr", __FILE__, __LINE__, __func__);
-  // One poll at a time, however often the font is used while it waits.
-  if (inProcess && !Fl::has_timeout(checkInProcessTimeout, this)) Fl::add_timeout(0.2, checkInProcessTimeout, this);
+  // One poll at a time, however often the font is used while it waits. The
+  // running poll still counts as armed, so it re-arms itself.
+  if (inProcess && (fromPoll || !Fl::has_timeout(checkInProcessTimeout, this)))
+    Fl::repeat_timeout(0.2, checkInProcessTimeout, this);
   updateMetrics();
 }
 
@@ -56,7 +58,7 @@ void Font::check() {
 void Font::checkInProcessTimeout(void* data) {
   Font* f = static_cast<Font*>(data);
   if (f->_file && !f->inProcess) return;
-  f->resolve();
+  f->resolve(true);
 }
 
 void Font::updateMetrics() {

@@ -7,6 +7,7 @@
 
 #include "common/svg_renderer.h"
 #include "core/NetTask.h"
+#include "core/RequestTasks.h"
 #include "net/ServerConnection.h"
 #include "fltk/fltk_sdl2_font.h"
 #include "gui_raster_font.h"
@@ -14,20 +15,6 @@
 namespace gui {
 
 namespace {
-
-// Requests go through the application server connection as request tasks.
-class BodyTask : public core::RequestCallbackTask {
- public:
-  BodyTask(int code, const adt::MemoryBuffer& body, core::RequestCallback* callback)
-      : core::RequestCallbackTask(code, 0, callback) {
-    body_.Assign(body.Data(), body.Size());
-    header.body = body_.Data();
-    header.bodySize = (uint32_t)body_.Size();
-  }
-
- private:
-  adt::MemoryBuffer body_;
-};
 
 // Hands a task's answer to the receiver that asked.
 class Bridge : public core::RequestCallback {
@@ -62,7 +49,15 @@ bool connectionLoggedIn() { return serverConnection && serverConnection->getConn
 
 bool sendThroughConnection(int code, const adt::MemoryBuffer& body, ServerReceiver* receiver) {
   if (!serverConnection) return false;
-  serverConnection->addNetTask(new BodyTask(code, body, bridgeOf(receiver)));
+  adt::MemoryBuffer copy;
+  copy.Assign(body.Data(), body.Size());
+  core::RequestCallback* callback = bridgeOf(receiver);
+  if (code == REQUEST_GET_FONTS)
+    serverConnection->addNetTask(new core::GetFontsTask(callback, std::move(copy)));
+  else if (code == REQUEST_GET_ICONS)
+    serverConnection->addNetTask(new core::GetIconsCallbackTask(callback, std::move(copy)));
+  else
+    serverConnection->addNetTask(new core::BodyCallbackTask(code, 0, 0, callback, std::move(copy)));
   return true;
 }
 

@@ -1,6 +1,7 @@
 // Font file resolution (built-in, server and raster files), font numbers and
 // the font cache with its rebuild, and the used-font store.
 #include <FL/Enumerations.H>
+#include <FL/Fl.H>
 #include <SDL2/SDL.h>
 
 #include "gui_system.h"
@@ -88,7 +89,21 @@ TEST_F(FontCacheTest, ServerFontStandsInUntilItsFileArrives)
     EXPECT_EQ(gui::get_font("server font", 10, (uint8_t)0), n);
     EXPECT_EQ(FakeServer::named("srv.ttf").size(), 1u) << "one request however often it is used";
 
+    // The poll goes on while the file is on its way and takes it up without
+    // the font being used.
+    auto poll = [] {
+        frameTick += 250;
+        GuiMainLoopProcessTimers(); // arms what was added since the last run
+        frameTick += 250;
+        GuiMainLoopProcessTimers();
+    };
+    poll();
+    EXPECT_TRUE(f->inProcess);
+    EXPECT_TRUE(Fl::has_timeout(Font::checkInProcessTimeout, f)) << "a poll that finds the font pending re-arms";
     answerFile("srv.ttf", readFile("/usr/share/fonts/truetype/lato/Lato-Regular.ttf"));
+    poll();
+    EXPECT_FALSE(f->inProcess);
+    EXPECT_FALSE(Fl::has_timeout(Font::checkInProcessTimeout, f));
     n = gui::get_font("Server Font", 10, (uint8_t)0, pending);
     EXPECT_FALSE(pending);
     EXPECT_STREQ(f->aggFont()->face->family_name, "Lato");
