@@ -81,8 +81,12 @@ bool equalsIgnoreCase(const View& v, const char* word)
 double readDecimal(const char* begin, const char* end)
 {
     const char* p = begin;
-    if (p < end && *p == '+')
+    if (p < end && *p == '+') {
         ++p;
+        // from_chars would read the second sign of "+-5" as the number's own.
+        if (p < end && (*p == '-' || *p == '+'))
+            return 0;
+    }
     double v = 0;
     auto r = std::from_chars(p, end, v, std::chars_format::general);
     if (r.ec == std::errc::result_out_of_range) {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace nano___ {
 
@@ -22,6 +24,7 @@ constexpr int NSVG_MAX_DASHES = 8;
 constexpr int NSVG_XML_MAX_ATTRIBS = 127;
 constexpr int NSVG_USER_SPACE = 0;
 constexpr int NSVG_OBJECT_SPACE = 1;
+constexpr long long kClassRuleBudget = 1LL << 24; // far beyond any icon's style sheet
 
 struct NSVGgradientData {
     char id[64];
@@ -98,6 +101,13 @@ struct NSVGparser {
     char styleFlag;
     int defsGroups; // groups opened inside defs, which pushed no style level
     int inClassRule; // applying a class rule: nested "class" declarations are not followed
+    // Rules looked at and declaration bytes applied through "class" attributes
+    // that a document may still spend: each attribute walks every rule, so
+    // without a bound rules times attributes grows with the square of the text.
+    long long classBudget;
+    // Gradient definitions by id while references are resolved (the first of
+    // the list for each id), so that resolving stays linear in the document.
+    const std::unordered_map<std::string_view, NSVGgradientData*>* gradientIndex;
 };
 
 const char* const kParamNames[NSVG_PARAM_COUNT] = { "_color", "_hover_color", "_push_color", "_focus_color" };
@@ -905,99 +915,117 @@ unsigned int nsvg__parseColor(const char* str)
 
 namespace {
 
+// The numbers between one pair of parentheses. Function names that all run
+// to the same '(' (as in "scalescale(1 2 3)") share them: reading them again
+// for every name would cost the square of the text's length.
+struct TransformArgs {
+    static constexpr int kKept = 7; // one more than any function takes
+    const char* open = nullptr;
+    const char* close = nullptr;
+    int count = 0; // numbers read, at most kKept
+    float values[kKept];
+};
+
 // Length of the function text up to its ')' (0 when it has too many numbers,
 // and -1 when '(' or ')' is missing).
-int nsvg__parseTransformArgs(const char* str, float* args, int maxNa, int* na)
+int nsvg__parseTransformArgs(const char* str, float* args, int maxNa, int* na, TransformArgs& cache)
 {
-    const char* ptr;
-    const char* end;
-    char it[64];
     *na = 0;
-    ptr = str;
-    while (*ptr && *ptr != '(')
-        ++ptr;
-    if (*ptr == 0)
-        return -1;
-    end = ptr;
-    while (*end && *end != ')')
-        ++end;
-    if (*end == 0)
-        return -1;
-    while (ptr < end) {
-        if (*ptr == '-' || *ptr == '+' || *ptr == '.' || nsvg__isdigit(*ptr)) {
-            if (*na >= maxNa)
-                return 0;
-            ptr = nsvg__parseNumber(ptr, it, 64);
-            args[(*na)++] = (float)nsvg__atof(it);
-        } else {
-            ++ptr;
+    // The first '(' at or after `str`: still the cached one while `str` has
+    // not passed it, since the text is read forwards.
+    if (!cache.open || cache.open < str) {
+        const char* open = str;
+        while (*open && *open != '(')
+            ++open;
+        if (*open == 0)
+            return -1;
+        const char* close = open;
+        while (*close && *close != ')')
+            ++close;
+        if (*close == 0)
+            return -1;
+        cache.open = open;
+        cache.close = close;
+        cache.count = 0;
+        char it[64];
+        for (const char* ptr = open; ptr < close && cache.count < TransformArgs::kKept;) {
+            if (*ptr == '-' || *ptr == '+' || *ptr == '.' || nsvg__isdigit(*ptr)) {
+                ptr = nsvg__parseNumber(ptr, it, 64);
+                cache.values[cache.count++] = (float)nsvg__atof(it);
+            } else {
+                ++ptr;
+            }
         }
     }
-    return (int)(end - str);
+    if (cache.count > maxNa)
+        return 0;
+    std::memcpy(args, cache.values, sizeof(float) * (size_t)cache.count);
+    *na = cache.count;
+    return (int)(cache.close - str);
 }
 
 // Each returns the text length consumed and whether `m` holds a transform.
-int nsvg__parseMatrix(float* m, const char* str, bool& ok)
+int nsvg__parseMatrix(float* m, const char* str, bool& ok, TransformArgs& cache)
 {
     float t[6];
     int na = 0;
-    int len = nsvg__parseTransformArgs(str, t, 6, &na);
+    int len = nsvg__parseTransformArgs(str, t, 6, &na, cache);
     ok = len > 0 && na == 6;
     if (ok)
         std::memcpy(m, t, sizeof(float) * 6);
     return len;
 }
 
-int nsvg__parseTranslate(float* m, const char* str, bool& ok)
+int nsvg__parseTranslate(float* m, const char* str, bool& ok, TransformArgs& cache)
 {
     float args[2];
     int na = 0;
-    int len = nsvg__parseTransformArgs(str, args, 2, &na);
+    int len = nsvg__parseTransformArgs(str, args, 2, &na, cache);
     ok = len > 0 && na >= 1;
     if (ok)
         nsvg__xformSetTranslation(m, args[0], na == 1 ? 0.0f : args[1]);
     return len;
 }
 
-int nsvg__parseScale(float* m, const char* str, bool& ok)
+int nsvg__parseScale(float* m, const char* str, bool& ok, TransformArgs& cache)
 {
     float args[2];
     int na = 0;
-    int len = nsvg__parseTransformArgs(str, args, 2, &na);
+    int len = nsvg__parseTransformArgs(str, args, 2, &na, cache);
     ok = len > 0 && na >= 1;
     if (ok)
         nsvg__xformSetScale(m, args[0], na == 1 ? args[0] : args[1]);
     return len;
 }
 
-int nsvg__parseSkewX(float* m, const char* str, bool& ok)
+int nsvg__parseSkewX(float* m, const char* str, bool& ok, TransformArgs& cache)
 {
     float args[1];
     int na = 0;
-    int len = nsvg__parseTransformArgs(str, args, 1, &na);
+    int len = nsvg__parseTransformArgs(str, args, 1, &na, cache);
     ok = len > 0 && na == 1;
     if (ok)
         nsvg__xformSetSkewX(m, args[0] / 180.0f * NSVG_PI);
     return len;
 }
 
-int nsvg__parseSkewY(float* m, const char* str, bool& ok)
+int nsvg__parseSkewY(float* m, const char* str, bool& ok, TransformArgs& cache)
 {
     float args[1];
     int na = 0;
-    int len = nsvg__parseTransformArgs(str, args, 1, &na);
+    int len = nsvg__parseTransformArgs(str, args, 1, &na, cache);
     ok = len > 0 && na == 1;
     if (ok)
         nsvg__xformSetSkewY(m, args[0] / 180.0f * NSVG_PI);
     return len;
 }
 
-int nsvg__parseRotate(float* m, const char* str, bool& ok)
+int nsvg__parseRotate(float* m, const char* str, bool& ok, TransformArgs& cache)
 {
     float args[3];
     int na = 0;
     float t[6];
-    int len = nsvg__parseTransformArgs(str, args, 3, &na);
+    int len = nsvg__parseTransformArgs(str, args, 3, &na, cache);
     ok = len > 0 && (na == 1 || na == 3);
     if (!ok)
         return len;
@@ -1020,27 +1048,31 @@ int nsvg__parseRotate(float* m, const char* str, bool& ok)
 void nsvg__parseTransform(float* xform, const char* str)
 {
     float t[6];
+    TransformArgs cache;
     nsvg__xformIdentity(xform);
     while (*str) {
         int len;
         bool ok = false;
         if (std::strncmp(str, "matrix", 6) == 0)
-            len = nsvg__parseMatrix(t, str, ok);
+            len = nsvg__parseMatrix(t, str, ok, cache);
         else if (std::strncmp(str, "translate", 9) == 0)
-            len = nsvg__parseTranslate(t, str, ok);
+            len = nsvg__parseTranslate(t, str, ok, cache);
         else if (std::strncmp(str, "scale", 5) == 0)
-            len = nsvg__parseScale(t, str, ok);
+            len = nsvg__parseScale(t, str, ok, cache);
         else if (std::strncmp(str, "rotate", 6) == 0)
-            len = nsvg__parseRotate(t, str, ok);
+            len = nsvg__parseRotate(t, str, ok, cache);
         else if (std::strncmp(str, "skewX", 5) == 0)
-            len = nsvg__parseSkewX(t, str, ok);
+            len = nsvg__parseSkewX(t, str, ok, cache);
         else if (std::strncmp(str, "skewY", 5) == 0)
-            len = nsvg__parseSkewY(t, str, ok);
+            len = nsvg__parseSkewY(t, str, ok, cache);
         else {
             ++str;
             continue;
         }
-        if (len <= 0) {
+        // Without a '(' and a ')' after it here, no later function has them.
+        if (len < 0)
+            break;
+        if (len == 0) {
             ++str;
             continue;
         }
@@ -1122,6 +1154,7 @@ NSVGparser* nsvg__createParser()
     NSVGparser* p = static_cast<NSVGparser*>(std::calloc(1, sizeof(NSVGparser)));
     if (!p)
         return nullptr;
+    p->classBudget = kClassRuleBudget;
     p->image = static_cast<NSVGimage*>(std::calloc(1, sizeof(NSVGimage)));
     if (!p->image) {
         std::free(p);
@@ -1519,9 +1552,14 @@ void nsvg__applyClass(NSVGparser* p, const char* value)
     if (p->inClassRule)
         return;
     p->inClassRule = 1;
-    for (NSVGclassRule* r = p->rules; r; r = r->next)
-        if (r->decl && std::strcmp(r->selector + 1, value) == 0)
+    for (NSVGclassRule* r = p->rules; r && --p->classBudget >= 0; r = r->next) {
+        if (r->decl && std::strcmp(r->selector + 1, value) == 0) {
+            p->classBudget -= (long long)std::strlen(r->decl);
+            if (p->classBudget < 0)
+                break;
             nsvg__parseStyle(p, r->decl);
+        }
+    }
     p->inClassRule = 0;
 }
 
@@ -2492,6 +2530,10 @@ NSVGgradientData* nsvg__findGradientData(NSVGparser* p, const char* id)
 {
     if (!id || !*id)
         return nullptr;
+    if (p->gradientIndex) {
+        auto it = p->gradientIndex->find(id);
+        return it == p->gradientIndex->end() ? nullptr : it->second;
+    }
     for (NSVGgradientData* grad = p->gradients; grad; grad = grad->next)
         if (std::strcmp(grad->id, id) == 0)
             return grad;
@@ -2864,10 +2906,15 @@ NSVGimage* nsvgParse(char* input, const char* units, float dpi)
 
     nsvg__parseXML(input, nsvg__startElement, nsvg__endElement, nsvg__content, p);
 
+    std::unordered_map<std::string_view, NSVGgradientData*> gradientIndex;
+    for (NSVGgradientData* grad = p->gradients; grad; grad = grad->next)
+        gradientIndex.emplace(grad->id, grad);
+    p->gradientIndex = &gradientIndex;
     for (NSVGshape* shape = p->image->shapes; shape; shape = shape->next) {
         nsvg__resolvePaint(p, shape, &shape->fill, shape->fillGradient);
         nsvg__resolvePaint(p, shape, &shape->stroke, shape->strokeGradient);
     }
+    p->gradientIndex = nullptr;
 
     nsvg__scaleToViewbox(p, units ? units : "px");
 

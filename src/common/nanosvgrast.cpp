@@ -22,9 +22,11 @@ constexpr float NSVG_PI = 3.1415927f;
 
 // Ceilings that act like running out of memory: hostile documents (huge
 // coordinates flattened finely, absurd stroke widths) must not take the
-// process's memory.
+// process's memory. Every edge of a shape is visited on every sub-scanline it
+// spans, so the edge ceiling also bounds how long one shape can stall a paint;
+// icons stay far below it.
 constexpr int kMaxPoints = 1 << 20;
-constexpr int kMaxEdges = 1 << 21;
+constexpr int kMaxEdges = 1 << 18;
 constexpr int kMaxCapDivs = 1024;
 constexpr int kMaxDashesPerShape = 1 << 16;
 
@@ -321,6 +323,8 @@ void nsvg__flattenPathPoints(NSVGrasterizer* r, NSVGpath* path, float scale, int
 void nsvg__flattenShape(NSVGrasterizer* r, NSVGshape* shape, float scale)
 {
     for (NSVGpath* path = shape->paths; path; path = path->next) {
+        if (r->nedges >= kMaxEdges)
+            return;
         nsvg__flattenPathPoints(r, path, scale, 0);
         nsvg__addPathPoint(r, path->pts[0] * scale, path->pts[1] * scale, 0);
         for (int i = 0, j = r->npoints - 1; i < r->npoints; j = i++)
@@ -710,6 +714,9 @@ void nsvg__flattenShapeStroke(NSVGrasterizer* r, NSVGshape* shape, float scale)
     const float miterLimit = shape->miterLimit;
 
     for (NSVGpath* path = shape->paths; path; path = path->next) {
+        // Once the edge array is full every further edge is dropped anyway.
+        if (r->nedges >= kMaxEdges)
+            return;
         nsvg__flattenPathPoints(r, path, scale, NSVG_PT_CORNER);
         if (r->npoints < 2)
             continue;
@@ -765,7 +772,7 @@ void nsvg__flattenShapeStroke(NSVGrasterizer* r, NSVGshape* shape, float scale)
                 if ((totalDist + dist) > dashLen) {
                     // A pattern far finer than the path is long (or one that
                     // no longer advances in float) would never end.
-                    if (--r->dashBudget < 0)
+                    if (--r->dashBudget < 0 || r->nedges >= kMaxEdges)
                         return;
                     float d = (dashLen - totalDist) / dist;
                     float x = cur.x + dx * d;

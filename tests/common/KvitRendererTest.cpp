@@ -70,6 +70,8 @@ TEST(KvitLexer, Tokens)
         { "\"имя\" ", KvitToken::String, 0, "имя", " " },
         { "0x1fz", KvitToken::Number, 31, "0x1f", "z" },
         { "-1.5e+2]", KvitToken::Number, -150, "-1.5e+2", "]" },
+        // Lexically a number, but no decimal reading takes two signs.
+        { "+-5 ", KvitToken::Number, 0, "+-5", " " },
         { ".5,", KvitToken::Number, 0.5, ".5", "," },
         { "7 ", KvitToken::Number, 7, "7", " " },
         { "// note\n]", KvitToken::ListEnd, 0, "]", "" },

@@ -119,6 +119,9 @@ TEST(SvgValues, Transforms)
         { "rotate(10 20)", 1, 1, 1, 1 },
         { "translate(5", 1, 1, 1, 1 },
         { "scale()", 1, 1, 1, 1 },
+        // Names sharing one pair of parentheses: each reads the same numbers.
+        { "scalescale(1 2 3) translate(5)", 0, 0, 5, 0 },
+        { "scalerotate(90 10 10)", 20, 10, 10, 20 },
     };
     for (const Case& c : cases) {
         float t[6], x, y;

@@ -115,6 +115,19 @@ TEST_F(HelpersTest, WidgetTimersArriveAsAnEvent)
     EXPECT_EQ(b.fired, 0);
 }
 
+TEST_F(HelpersTest, WidgetTimerDiesWithItsWidget)
+{
+    frameTick = 1000;
+    GuiMainLoopProcessTimers();
+    auto* probe = new TimerProbe;
+    gui::add_timeout(probe, 0.1);
+    delete probe;
+    for (uint32_t tick : {1001u, 1200u}) {
+        frameTick = tick;
+        GuiMainLoopProcessTimers(); // would deliver the event to the dead widget
+    }
+}
+
 TEST_F(HelpersTest, ModifierTests)
 {
     Fl::e_state = FL_CTRL | FL_NUM_LOCK;

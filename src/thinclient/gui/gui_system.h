@@ -147,9 +147,6 @@ struct GuiHooks {
   SDL_Cursor* (*iconCursor)(int id, int sizeIndex, int hotX, int hotY);
   // A surface of the `edge` pixel image of an icon file.
   SDL_Surface* (*iconSurface)(const unsigned char* data, size_t size, int edge);
-  // The invisible modal window shown while a desktop dialog is open.
-  void* (*beginDialogModal)();
-  void (*endDialogModal)(void* window);
 };
 GuiHooks& hooks();
 

@@ -14,6 +14,8 @@ public:
     using Fl_Slider::handle;
     using Fl_Slider::softclamp;
     using Fl_Slider::handle_push;
+    using Fl_Slider::step_numerator;
+    using Fl_Slider::step_denominator;
 };
 
 class ValuatorTest : public ToolkitTest {};
@@ -27,15 +29,15 @@ TEST_F(ValuatorTest, StepsAndPrecision)
     } cases[] = {{0.1, 1, 10}, {0.25, 25, 100}, {3, 3, 1}, {0, 0, 1}, {-0.5, 5, 10}};
     for (const Case& c : cases) {
         s.step(c.step);
-        EXPECT_EQ(s.step_numerator(), c.a) << c.step;
-        EXPECT_EQ(s.step_denominator(), c.b) << c.step;
+        EXPECT_EQ(s.step_numerator, c.a) << c.step;
+        EXPECT_EQ(s.step_denominator, c.b) << c.step;
     }
     s.precision(2);
-    EXPECT_EQ(s.step_numerator(), 1);
-    EXPECT_EQ(s.step_denominator(), 100);
+    EXPECT_EQ(s.step_numerator, 1);
+    EXPECT_EQ(s.step_denominator, 100);
     EXPECT_DOUBLE_EQ(s.round(1.234), 1.23);
     s.precision(12);
-    EXPECT_EQ(s.step_denominator(), 1000000000);
+    EXPECT_EQ(s.step_denominator, 1000000000);
 }
 
 TEST_F(ValuatorTest, IncrementAndClamp)

@@ -458,11 +458,16 @@ TEST_F(PortalTest, SubscriptionFollowsTheReturnedPath)
 TEST_F(PortalTest, QuitEndsTheWaitAndClosesTheRequest)
 {
     portal->answer = false;
+    static bool sawModal;
+    sawModal = false;
     duringWait = [](int turn) {
+        sawModal |= gui::modal_window() != nullptr;
         if (turn > 20) fl_quit = true;
     };
     adt::LongString path;
     EXPECT_EQ(NFD_OpenDialog("", "/tmp", nullptr, nullptr, 0, path, nullptr, 0), NFD_CANCEL);
+    EXPECT_TRUE(sawModal) << "an invisible modal window stands in front while the dialog is open";
+    EXPECT_EQ(gui::modal_window(), nullptr);
     for (int i = 0; i < 200; i++) {
         std::lock_guard<std::mutex> g(portal->lock);
         if (!portal->closed.empty()) break;

@@ -106,6 +106,11 @@ TEST_F(RaiseTest, PropertyOfAnotherTypeIsNotRead)
     XChangeProperty(app, window, XInternAtom(app, "_NET_WM_DESKTOP", False), XA_INTEGER, 32, PropModeReplace,
                     (unsigned char*)&s, 1);
     EXPECT_FALSE(get_property(app, window, XA_CARDINAL, "_NET_WM_DESKTOP", v));
+    // Another client may store one byte under the right type: no long is read from it.
+    unsigned char byte = 7;
+    XChangeProperty(app, window, XInternAtom(app, "_NET_WM_DESKTOP", False), XA_CARDINAL, 8, PropModeReplace, &byte,
+                    1);
+    EXPECT_FALSE(get_property(app, window, XA_CARDINAL, "_NET_WM_DESKTOP", v));
     setCardinal("_NET_WM_DESKTOP", 4);
     EXPECT_TRUE(get_property(app, window, XA_CARDINAL, "_NET_WM_DESKTOP", v));
     EXPECT_EQ(v, 4);

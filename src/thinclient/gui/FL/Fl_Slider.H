@@ -11,8 +11,8 @@
 #define FL_HOR_NICE_SLIDER 5
 
 class Fl_Slider : public Fl_Valuator {
-  float slider_size_;
-  uchar slider_;
+  float knob_size;
+  uchar knob_box;
   void _Fl_Slider();
   void draw_bg(int X, int Y, int W, int H);
 
@@ -28,8 +28,8 @@ class Fl_Slider : public Fl_Valuator {
 
   int scrollvalue(int pos, int size, int first, int total);
   void bounds(double a, double b);
-  float slider_size() const { return slider_size_; }
+  float slider_size() const { return knob_size; }
   void slider_size(double v);
-  Fl_Boxtype slider() const { return (Fl_Boxtype)slider_; }
-  void slider(Fl_Boxtype c) { slider_ = (uchar)c; }
+  Fl_Boxtype slider() const { return (Fl_Boxtype)knob_box; }
+  void slider(Fl_Boxtype c) { knob_box = (uchar)c; }
 };

@@ -4,8 +4,8 @@
 #include <string.h>
 
 void Fl_Slider::_Fl_Slider() {
-  slider_size_ = 0;
-  slider_ = 0;
+  knob_size = 0;
+  knob_box = 0;
 }
 
 Fl_Slider::Fl_Slider(int X, int Y, int W, int H, const char* L) : Fl_Valuator(X, Y, W, H, L) {
@@ -22,8 +22,8 @@ Fl_Slider::Fl_Slider(uchar t, int X, int Y, int W, int H, const char* L) : Fl_Va
 void Fl_Slider::slider_size(double v) {
   if (v < 0) v = 0;
   if (v > 1) v = 1;
-  if (slider_size_ != float(v)) {
-    slider_size_ = float(v);
+  if (knob_size != float(v)) {
+    knob_size = float(v);
     damage(FL_DAMAGE_EXPOSE);
   }
 }
@@ -76,7 +76,7 @@ void Fl_Slider::draw(int X, int Y, int W, int H) {
       xx = 0;
     }
   } else {
-    S = int(slider_size_ * ww + .5);
+    S = int(knob_size * ww + .5);
     int T = (horizontal() ? H : W) / 2 + 1;
     if (type() == FL_VERT_NICE_SLIDER || type() == FL_HOR_NICE_SLIDER) T += 4;
     if (S < T) S = T;
@@ -179,7 +179,7 @@ int Fl_Slider::handle(int event, int X, int Y, int W, int H) {
       }
       int ww = horizontal() ? W : H;
       int mx = horizontal() ? Fl::event_x() - X : Fl::event_y() - Y;
-      int S = int(slider_size_ * ww + .5);
+      int S = int(knob_size * ww + .5);
       if (S >= ww) return 0;
       int r = ww - S;
       if (event == FL_PUSH) {

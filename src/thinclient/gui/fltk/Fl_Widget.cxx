@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fl_private.h"
+#include "gui_helpers.h"
 #include "gui_system.h"
 
 int FL_NORMAL_SIZE = 10;
@@ -101,6 +102,8 @@ Fl_Widget::Fl_Widget(int X, int Y, int W, int H, const char* L) {
 
 Fl_Widget::~Fl_Widget() {
   Fl::clear_widget_pointer(this);
+  // A widget timer still armed would deliver its event to freed memory.
+  gui::remove_timeout(this);
   if (flags_ & COPIED_LABEL) free((void*)label_.value);
   if (flags_ & COPIED_TOOLTIP) free((void*)tooltip_);
   dispose_saved_focus(this, false);

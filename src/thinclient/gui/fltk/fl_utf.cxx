@@ -219,16 +219,16 @@ int XUtf8Tolower(int ucs) {
 int fl_tolower(unsigned int ucs) { return XUtf8Tolower((int)ucs); }
 
 int fl_toupper(unsigned int ucs) {
-  static unsigned short* table = nullptr;
-  if (!table) {
-    table = new unsigned short[0x10000];
-    for (int i = 0; i < 0x10000; i++) table[i] = (unsigned short)i;
+  static unsigned short* Toupper = nullptr;
+  if (!Toupper) {
+    Toupper = new unsigned short[0x10000];
+    for (int i = 0; i < 0x10000; i++) Toupper[i] = (unsigned short)i;
     for (int i = 0; i < 0x10000; i++) {
       int l = XUtf8Tolower(i);
-      if (l != i) table[l] = (unsigned short)i;
+      if (l != i) Toupper[l] = (unsigned short)i;
     }
   }
-  return ucs < 0x10000 ? table[ucs] : (int)ucs;
+  return ucs < 0x10000 ? Toupper[ucs] : (int)ucs;
 }
 
 int fl_utf_strncasecmp(const char* s1, const char* s2, int n) {

@@ -49,6 +49,10 @@ void velt_thin_down_box(int x, int y, int w, int h, Fl_Color c) {
   inside(x, y, w, h);
 }
 
+void velt_thin_up_frame(int x, int y, int w, int h, Fl_Color c) { velt_up_frame(x, y, w, h, c); }
+
+void velt_thin_down_frame(int x, int y, int w, int h, Fl_Color c) { velt_down_frame(x, y, w, h, c); }
+
 void velt_round_up_box(int x, int y, int w, int h, Fl_Color c) {
   Fl::set_box_color(dark_edge(c));
   round_outline(x, y, w, h);
@@ -112,8 +116,8 @@ Fl_Boxtype fl_define_FL_VELT_UP_BOX() {
   fl_internal_boxtype(_FL_VELT_DOWN_FRAME, velt_down_frame);
   fl_internal_boxtype(_FL_VELT_THIN_UP_BOX, velt_thin_up_box);
   fl_internal_boxtype(_FL_VELT_THIN_DOWN_BOX, velt_thin_down_box);
-  fl_internal_boxtype(_FL_VELT_THIN_UP_FRAME, velt_up_frame);
-  fl_internal_boxtype(_FL_VELT_THIN_DOWN_FRAME, velt_down_frame);
+  fl_internal_boxtype(_FL_VELT_THIN_UP_FRAME, velt_thin_up_frame);
+  fl_internal_boxtype(_FL_VELT_THIN_DOWN_FRAME, velt_thin_down_frame);
   fl_internal_boxtype(_FL_VELT_ROUND_UP_BOX, velt_round_up_box);
   fl_internal_boxtype(_FL_VELT_ROUND_DOWN_BOX, velt_round_down_box);
   fl_internal_boxtype(_FL_VELT_BORDER_BOX, velt_border_box);

@@ -78,9 +78,6 @@ SDL_Surface* iconSurface(const unsigned char* data, size_t size, int edge) {
   return out;
 }
 
-void* noModal() { return nullptr; }
-void noEndModal(void*) {}
-
 // The GLES2 back end and the rendering caches.
 void beginPaint(int r, int g, int b, int a) { rendererBackEnd_BeginPaint(r, g, b, a); }
 void clearImages() { gui::standardImageCache.clear(); }
@@ -88,7 +85,7 @@ void clearImages() { gui::standardImageCache.clear(); }
 gui::GuiHooks hooks_ = {noFlag,   noText,     noFlag,  noFlag,  noFlag,       noDrop,  nestedTurn,
                         rendererBackEnd_Init, beginPaint, rendererBackEnd_EndPaint, rendererBackEnd_Close,
                         clearImages, rebuildFonts, gui::ageRenderCaches,
-                        gui::startFontSystem, nothing,    iconCursor, iconSurface, noModal, noEndModal};
+                        gui::startFontSystem, nothing,    iconCursor, iconSurface};
 
 gui::Window* modalWindow = nullptr;
 

@@ -15,7 +15,8 @@ bool get_property(Display* display, Window window, Atom type, const char* name, 
   unsigned char* data = nullptr;
   int rc = XGetWindowProperty(display, window, prop, 0, 1024, False, AnyPropertyType, &actual, &format, &items,
                               &after, &data);
-  if (rc != Success || actual != type || !data || items == 0) {
+  // Any client may write our window's properties: only 32-bit values are read as longs.
+  if (rc != Success || actual != type || format != 32 || !data || items == 0) {
     if (data) XFree(data);
     return false;
   }

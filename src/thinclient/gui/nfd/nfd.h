@@ -54,6 +54,14 @@ extern const char* const STR_OPEN_FILES;
 extern const char* const STR_SAVE_FILE;
 extern const char* const STR_SELECT_FOLDER;
 extern const char* const STR_ALL_FILES;
+// Option keys of a portal request.
+extern const char* const STR_MULTIPLE;
+extern const char* const STR_DIRECTORY;
+extern const char* const STR_FILTERS;
+extern const char* const STR_CURRENT_FILTER;
+extern const char* const STR_CURRENT_NAME;
+extern const char* const STR_CURRENT_FOLDER;
+extern const char* const STR_CURRENT_FILE;
 void AppendSingleFilter(DBusMessageIter* iter, const nfdnfilteritem_t& item);
 bool AppendSingleFilterCheckExtn(DBusMessageIter* iter, const nfdnfilteritem_t& item, const char* extension);
 void AppendWildcardFilter(DBusMessageIter* iter);

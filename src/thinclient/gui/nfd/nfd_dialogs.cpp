@@ -66,7 +66,7 @@ struct OpenOptions {
 void writeOpenOptions(DBusMessageIter* dict, const char* token, void* data) {
   OpenOptions* o = static_cast<OpenOptions*>(data);
   AppendHandleToken(dict, token);
-  if (o->multiple) AppendBoolEntry(dict, "multiple");
+  if (o->multiple) AppendBoolEntry(dict, STR_MULTIPLE);
   if (!o->items->empty()) AppendOpenFileQueryDictEntryFilters(dict, o->items->data(), (unsigned)o->items->size());
   AppendOpenFileQueryDictEntryCurrentFolder(dict, o->folder.c_str());
 }
@@ -233,7 +233,7 @@ void writeSaveOptions(DBusMessageIter* dict, const char* token, void* data) {
   if (!items.empty()) {
     int match = -1;
     DBusMessageIter entry, variant, array;
-    const char* key = "filters";
+    const char* key = STR_FILTERS;
     dbus_message_iter_open_container(dict, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
     dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key);
     dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, "a(sa(us))", &variant);
@@ -250,7 +250,7 @@ void writeSaveOptions(DBusMessageIter* dict, const char* token, void* data) {
     dbus_message_iter_close_container(&entry, &variant);
     dbus_message_iter_close_container(dict, &entry);
 
-    key = "current_filter";
+    key = STR_CURRENT_FILTER;
     dbus_message_iter_open_container(dict, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
     dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key);
     dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, "(sa(us))", &variant);
@@ -263,13 +263,13 @@ void writeSaveOptions(DBusMessageIter* dict, const char* token, void* data) {
     dbus_message_iter_close_container(&entry, &variant);
     dbus_message_iter_close_container(dict, &entry);
   }
-  if (!o->proposedName.empty()) AppendStringEntry(dict, "current_name", o->proposedName.c_str());
+  if (!o->proposedName.empty()) AppendStringEntry(dict, STR_CURRENT_NAME, o->proposedName.c_str());
   AppendOpenFileQueryDictEntryCurrentFolder(dict, o->folder.c_str());
   if (!o->proposedName.empty()) {
     std::string file = o->folder;
     if (file.empty() || file.back() != '/') file += '/';
     file += o->proposedName;
-    if (fileExists(file)) AppendBytesEntry(dict, "current_file", file.c_str());
+    if (fileExists(file)) AppendBytesEntry(dict, STR_CURRENT_FILE, file.c_str());
   }
 }
 
@@ -368,7 +368,7 @@ nfdresult_t NFD_SaveDialog(const char* extensions, const char* start, const char
       dbus_message_iter_get_basic(&first, &u);
       uri = u ? u : "";
       haveUri = true;
-    } else if (strcmp(key, "current_filter") == 0) {
+    } else if (strcmp(key, STR_CURRENT_FILTER) == 0) {
       chosenPattern(value, pattern);
     }
     dbus_message_iter_next(&dict);

@@ -14,6 +14,7 @@
 #include "adt/adt_clock.h"
 #include "adt/adt_log.h"
 #include "gui_system.h"
+#include "gui_window.h"
 #include "nfd/nfd.h"
 
 namespace {
@@ -31,7 +32,6 @@ const char* const PORTAL_PATH = "/org/freedesktop/portal/desktop";
 const char* const REQUEST_INTERFACE = "org.freedesktop.portal.Request";
 
 const char* const STR_HANDLE_TOKEN = "handle_token";
-const char* const STR_CURRENT_FILTER = "current_filter";
 const char* const STR_ASTERISK = "*";
 
 void replaceError(DBusError& fresh) {
@@ -234,6 +234,21 @@ char* MakeUniqueObjectPath(const char** token) {
 
 // The request cycle.
 
+namespace gui {
+
+// Stands in front of the application as its modal window while the
+// desktop's dialog is open, so that nothing else can start a second request.
+class FakeModalWindow : public Window {
+ public:
+  FakeModalWindow() : Window(adt::LongString(""), 0) {}
+  ~FakeModalWindow() override { modalResult(1); }
+
+ protected:
+  void draw() override {}
+};
+
+}  // namespace gui
+
 namespace {
 
 // Subscription to the answer on one request path; released on every way out.
@@ -274,7 +289,11 @@ class DBusSignalSubscriptionHandler {
 struct AnswerState {
   std::string path;
   std::string owner;
+  // An answer taken but not handed out (the call failed or was left) is released here.
   DBusMessage* response = nullptr;
+  ~AnswerState() {
+    if (response) dbus_message_unref(response);
+  }
 };
 
 DBusHandlerResult answerFilter(DBusConnection*, DBusMessage* msg, void* data) {
@@ -331,9 +350,12 @@ struct Released {
   DBusPendingCall* pending = nullptr;
   char* path = nullptr;
   AnswerState* filterState = nullptr;
-  void* modal = nullptr;
+  gui::FakeModalWindow* modal = nullptr;
   ~Released() {
-    if (modal) gui::hooks().endDialogModal(modal);
+    if (modal) {
+      modal->modalResult(1);
+      delete modal;
+    }
     if (pending) {
       dbus_pending_call_cancel(pending);
       dbus_pending_call_unref(pending);
@@ -355,10 +377,11 @@ nfdresult_t NFD_DBus_Request(const char* method, const char* title,
     NFDi_SetError("The desktop file dialog portal is not connected.");
     return NFD_ERROR;
   }
+  // The filter goes (with the rest in res) before the state it points at.
+  AnswerState state;
   Released res;
   const char* token = nullptr;
   res.path = MakeUniqueObjectPath(&token);
-  AnswerState state;
   state.path = res.path;
   if (!portalOwner(state.owner)) return NFD_ERROR;
   DBusSignalSubscriptionHandler subscription;
@@ -428,7 +451,8 @@ nfdresult_t NFD_DBus_Request(const char* method, const char* title,
     subscription.Subscribe(handle);
   }
 
-  res.modal = gui::hooks().beginDialogModal();
+  res.modal = new gui::FakeModalWindow();
+  res.modal->showModal(nullptr, nullptr);
   started = adt::Clock();
   for (;;) {
     gui::hooks().nestedLoop();
@@ -449,6 +473,7 @@ nfdresult_t NFD_DBus_Request(const char* method, const char* title,
     }
   }
   response = state.response;
+  state.response = nullptr;
   return NFD_OKAY;
 }
 
@@ -505,6 +530,13 @@ const char* const STR_OPEN_FILES = "Выбор файлов";
 const char* const STR_SAVE_FILE = "Сохранить файл";
 const char* const STR_SELECT_FOLDER = "Выбор папки";
 const char* const STR_ALL_FILES = "Все файлы (*.*)";
+const char* const STR_MULTIPLE = "multiple";
+const char* const STR_DIRECTORY = "directory";
+const char* const STR_FILTERS = "filters";
+const char* const STR_CURRENT_FILTER = "current_filter";
+const char* const STR_CURRENT_NAME = "current_name";
+const char* const STR_CURRENT_FOLDER = "current_folder";
+const char* const STR_CURRENT_FILE = "current_file";
 
 void AppendSingleFilter(DBusMessageIter* iter, const nfdnfilteritem_t& item) {
   writeFilter(iter, item.name ? item.name : "", item.spec.c_str(), nullptr);
@@ -518,7 +550,7 @@ void AppendWildcardFilter(DBusMessageIter* iter) { writeFilter(iter, STR_ALL_FIL
 
 void AppendOpenFileQueryDictEntryFilters(DBusMessageIter* iter, const nfdnfilteritem_t* items, unsigned count) {
   DBusMessageIter entry, variant, array;
-  openEntry(iter, &entry, &variant, "filters", "a(sa(us))");
+  openEntry(iter, &entry, &variant, STR_FILTERS, "a(sa(us))");
   dbus_message_iter_open_container(&variant, DBUS_TYPE_ARRAY, "(sa(us))", &array);
   for (unsigned i = 0; i < count; i++) AppendSingleFilter(&array, items[i]);
   AppendWildcardFilter(&array);
@@ -540,7 +572,7 @@ void AppendBytesEntry(DBusMessageIter* iter, const char* key, const char* text) 
 }
 
 void AppendOpenFileQueryDictEntryCurrentFolder(DBusMessageIter* iter, const char* path) {
-  AppendBytesEntry(iter, "current_folder", path ? path : "");
+  AppendBytesEntry(iter, STR_CURRENT_FOLDER, path ? path : "");
 }
 
 void AppendStringEntry(DBusMessageIter* iter, const char* key, const char* value) {
@@ -783,7 +815,7 @@ struct FolderOptions {
 void writeFolderOptions(DBusMessageIter* dict, const char* token, void* data) {
   FolderOptions* o = static_cast<FolderOptions*>(data);
   AppendHandleToken(dict, token);
-  AppendBoolEntry(dict, "directory");
+  AppendBoolEntry(dict, STR_DIRECTORY);
   AppendOpenFileQueryDictEntryCurrentFolder(dict, o->folder);
 }
 
