@@ -861,9 +861,9 @@ void Scrollable::scroll_draw(const ClientSize& cs, int right, int bottom) {
       thumb.y = std::max(std::min(thumb.y, R.y + R.h - thumb.h), R.y);
     }
     if (vActive)
-      drawActive(vb, first, thumb, second, true, onV);
+      draw_scroll_active(vb, first, thumb, second, true, onV);
     else
-      drawInactive(vb, first, thumb, second, true, hn && !hActive);
+      draw_scroll_inactive(vb, first, thumb, second, true, hn && !hActive);
   }
   if (hn && fl_not_clipped(hb.x, hb.y, hb.w, hb.h)) {
     SRect first, second, thumb;
@@ -881,9 +881,9 @@ void Scrollable::scroll_draw(const ClientSize& cs, int right, int bottom) {
       thumb.x = std::max(std::min(thumb.x, R.x + R.w - thumb.w), R.x);
     }
     if (hActive)
-      drawActive(hb, first, thumb, second, false, onH);
+      draw_scroll_active(hb, first, thumb, second, false, onH);
     else
-      drawInactive(hb, first, thumb, second, false, false);
+      draw_scroll_inactive(hb, first, thumb, second, false, false);
   }
   (void)b;
 }
@@ -896,7 +896,7 @@ void fillR(const SRect& r) {
 
 }  // namespace
 
-void Scrollable::drawActive(SRect& bar, SRect& first, SRect& thumb, SRect& second, bool vertical, bool onBar) const {
+void Scrollable::draw_scroll_active(SRect& bar, SRect& first, SRect& thumb, SRect& second, bool vertical, bool onBar) const {
   if (bar.empty() && first.empty() && thumb.empty() && second.empty()) return;
   if (!paint::draw) return;
   const ScrollBarStyle& s = barStyle();
@@ -948,7 +948,7 @@ void Scrollable::drawActive(SRect& bar, SRect& first, SRect& thumb, SRect& secon
   }
 }
 
-void Scrollable::drawInactive(SRect& bar, SRect& first, SRect& thumb, SRect& second, bool vertical,
+void Scrollable::draw_scroll_inactive(SRect& bar, SRect& first, SRect& thumb, SRect& second, bool vertical,
                               bool reachIntoCorner) const {
   (void)second;
   if (!paint::draw) return;

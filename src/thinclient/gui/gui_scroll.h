@@ -155,8 +155,8 @@ class Scrollable {
   Push hitPart(const SRect& R, int mx, int my) const;
   void pan(ClientSize& cs, const SRect& R);
   bool onNeededBar(const SRect& R, int mx, int my) const;
-  void drawActive(SRect& bar, SRect& first, SRect& thumb, SRect& second, bool vertical, bool onBar) const;
-  void drawInactive(SRect& bar, SRect& first, SRect& thumb, SRect& second, bool vertical, bool reachIntoCorner) const;
+  void draw_scroll_active(SRect& bar, SRect& first, SRect& thumb, SRect& second, bool vertical, bool onBar) const;
+  void draw_scroll_inactive(SRect& bar, SRect& first, SRect& thumb, SRect& second, bool vertical, bool reachIntoCorner) const;
 };
 
 bool scrollRectToMakeItVisible(const Fl_Widget& widget, const ScrollRect& r);
