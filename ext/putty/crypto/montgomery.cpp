@@ -331,47 +331,56 @@ static void monty_sub4_asm(BignumInt *r, const BignumInt *x, const BignumInt *y,
 
 // Montgomery rows for the RSA sizes (16 and 32 words) with the same two
 // carry chains, the work area in memory: one multiply-accumulate pass and
-// one reduce-and-shift pass per word of x.
+// one reduce-and-shift pass per word of x. Each step is four instructions:
+// the low half lands in r10, which takes the work word (CF chain) and the
+// previous step's high half (OF chain); the high halves alternate between
+// r9 and r11 so that no register copy is needed.
 #define MONTY_STR2(a) #a
 #define MONTY_STR(a) MONTY_STR2(a)
-#define MONTY_MUL_STEP(J)                                                                          \
-    "mulx (" MONTY_STR(J) ")*8(%[y]), %%r8, %%r9\n\t"                                              \
-    "mov (" MONTY_STR(J) ")*8(%[t]), %%r10\n\t"                                                    \
-    "adcx %%r8, %%r10\n\t"                                                                         \
-    "adox %%r11, %%r10\n\t"                                                                        \
-    "mov %%r10, (" MONTY_STR(J) ")*8(%[t])\n\t"                                                    \
-    "mov %%r9, %%r11\n\t"
-#define MONTY_RED_STEP(J)                                                                          \
-    "mulx (" MONTY_STR(J) ")*8(%[n]), %%r8, %%r9\n\t"                                              \
-    "mov (" MONTY_STR(J) ")*8(%[t]), %%r10\n\t"                                                    \
-    "adcx %%r8, %%r10\n\t"                                                                         \
-    "adox %%r11, %%r10\n\t"                                                                        \
-    "mov %%r10, (" MONTY_STR(J) "-1)*8(%[t])\n\t"                                                  \
-    "mov %%r9, %%r11\n\t"
-#define MONTY_REP15(M, B)                                                                          \
-    M(B + 1) M(B + 2) M(B + 3) M(B + 4) M(B + 5) M(B + 6) M(B + 7) M(B + 8) M(B + 9) M(B + 10)     \
-        M(B + 11) M(B + 12) M(B + 13) M(B + 14) M(B + 15)
-#define MONTY_REP16(M, B) M(B + 0) MONTY_REP15(M, B)
+#define MONTY_STEP(SRC, J, DST, HI, PREV)                                                          \
+    "mulx (" MONTY_STR(J) ")*8(%[" SRC "]), %%r10, " HI "\n\t"                                     \
+    "adcx (" MONTY_STR(J) ")*8(%[t]), %%r10\n\t"                                                   \
+    "adox " PREV ", %%r10\n\t"                                                                     \
+    "mov %%r10, (" DST ")*8(%[t])\n\t"
+// Odd steps leave the high half in r11, even ones in r9.
+#define MONTY_MUL_PAIR(J)                                                                          \
+    MONTY_STEP("y", J, MONTY_STR(J), "%%r11", "%%r9")                                              \
+    MONTY_STEP("y", J + 1, MONTY_STR(J + 1), "%%r9", "%%r11")
+#define MONTY_RED_PAIR(J)                                                                          \
+    MONTY_STEP("n", J, MONTY_STR(J) "-1", "%%r11", "%%r9")                                         \
+    MONTY_STEP("n", J + 1, MONTY_STR(J + 1) "-1", "%%r9", "%%r11")
+// Steps 1 to 15 (seven pairs and a last odd step), starting at B.
+#define MONTY_REP15(PAIR, LAST, B)                                                                 \
+    PAIR(B + 1) PAIR(B + 3) PAIR(B + 5) PAIR(B + 7) PAIR(B + 9) PAIR(B + 11) PAIR(B + 13) LAST(B + 15)
+#define MONTY_MUL_LAST(J) MONTY_STEP("y", J, MONTY_STR(J), "%%r11", "%%r9")
+#define MONTY_RED_LAST(J) MONTY_STEP("n", J, MONTY_STR(J) "-1", "%%r11", "%%r9")
+#define MONTY_MUL_STEPS16 MONTY_REP15(MONTY_MUL_PAIR, MONTY_MUL_LAST, 0)
+#define MONTY_RED_STEPS16 MONTY_REP15(MONTY_RED_PAIR, MONTY_RED_LAST, 0)
+// For 32 words the odd last step of the first half is followed by an even
+// one, which closes the pattern again for the second half.
+#define MONTY_MUL_STEPS32                                                                          \
+    MONTY_REP15(MONTY_MUL_PAIR, MONTY_MUL_PAIR, 0) MONTY_REP15(MONTY_MUL_PAIR, MONTY_MUL_LAST, 16)
+#define MONTY_RED_STEPS32                                                                          \
+    MONTY_REP15(MONTY_RED_PAIR, MONTY_RED_PAIR, 0) MONTY_REP15(MONTY_RED_PAIR, MONTY_RED_LAST, 16)
 
+// xi is in rdx; t has N + 2 words with t[N + 1] = 0 on entry and exit.
 #define MONTY_ROW(N, MULSTEPS, REDSTEPS)                                                           \
     "xor %%eax, %%eax\n\t"                                                                         \
-    "xor %%r11d, %%r11d\n\t" MULSTEPS "mov (" MONTY_STR(N) ")*8(%[t]), %%r10\n\t"                  \
+    "mulx 0(%[y]), %%r10, %%r9\n\t"                                                                \
+    "adcx 0(%[t]), %%r10\n\t"                                                                      \
+    "mov %%r10, 0(%[t])\n\t" MULSTEPS "mov (" MONTY_STR(N) ")*8(%[t]), %%r10\n\t"                  \
     "adcx %%rax, %%r10\n\t"                                                                        \
     "adox %%r11, %%r10\n\t"                                                                        \
     "mov %%r10, (" MONTY_STR(N) ")*8(%[t])\n\t"                                                    \
-    "mov (" MONTY_STR(N) "+1)*8(%[t]), %%r10\n\t"                                                  \
+    "mov %%rax, %%r10\n\t"                                                                         \
     "adcx %%rax, %%r10\n\t"                                                                        \
     "adox %%rax, %%r10\n\t"                                                                        \
     "mov %%r10, (" MONTY_STR(N) "+1)*8(%[t])\n\t"                                                  \
     "mov 0(%[t]), %%rdx\n\t"                                                                       \
     "imul %[ninv], %%rdx\n\t"                                                                      \
     "xor %%eax, %%eax\n\t"                                                                         \
-    "xor %%r11d, %%r11d\n\t"                                                                       \
-    "mulx 0(%[n]), %%r8, %%r9\n\t"                                                                 \
-    "mov 0(%[t]), %%r10\n\t"                                                                       \
-    "adcx %%r8, %%r10\n\t"                                                                         \
-    "adox %%r11, %%r10\n\t"                                                                        \
-    "mov %%r9, %%r11\n\t" REDSTEPS "mov (" MONTY_STR(N) ")*8(%[t]), %%r10\n\t"                     \
+    "mulx 0(%[n]), %%r10, %%r9\n\t"                                                                \
+    "adcx 0(%[t]), %%r10\n\t" REDSTEPS "mov (" MONTY_STR(N) ")*8(%[t]), %%r10\n\t"                 \
     "adcx %%rax, %%r10\n\t"                                                                        \
     "adox %%r11, %%r10\n\t"                                                                        \
     "mov %%r10, (" MONTY_STR(N) "-1)*8(%[t])\n\t"                                                  \
@@ -379,18 +388,17 @@ static void monty_sub4_asm(BignumInt *r, const BignumInt *x, const BignumInt *y,
     "adcx %%rax, %%r10\n\t"                                                                        \
     "adox %%rax, %%r10\n\t"                                                                        \
     "mov %%r10, (" MONTY_STR(N) ")*8(%[t])\n\t"                                                    \
-    "movq $0, (" MONTY_STR(N) "+1)*8(%[t])\n\t"
+    "mov %%rax, (" MONTY_STR(N) "+1)*8(%[t])\n\t"
 
 static void monty_rows16_adx(BignumInt *t, const BignumInt *x, const BignumInt *y, const BignumInt *n,
                              BignumInt ninv)
 {
     for (size_t i = 0; i < 16; i++) {
         BignumInt xi = x[i];
-        __asm__ volatile("mov %[xi], %%rdx\n\t" MONTY_ROW(16, MONTY_REP16(MONTY_MUL_STEP, 0),
-                                                           MONTY_REP15(MONTY_RED_STEP, 0))
+        __asm__ volatile("mov %[xi], %%rdx\n\t" MONTY_ROW(16, MONTY_MUL_STEPS16, MONTY_RED_STEPS16)
                          :
                          : [t] "r"(t), [y] "r"(y), [n] "r"(n), [xi] "r"(xi), [ninv] "r"(ninv)
-                         : "rax", "rdx", "r8", "r9", "r10", "r11", "cc", "memory");
+                         : "rax", "rdx", "r9", "r10", "r11", "cc", "memory");
     }
 }
 
@@ -399,12 +407,10 @@ static void monty_rows32_adx(BignumInt *t, const BignumInt *x, const BignumInt *
 {
     for (size_t i = 0; i < 32; i++) {
         BignumInt xi = x[i];
-        __asm__ volatile("mov %[xi], %%rdx\n\t" MONTY_ROW(
-                             32, MONTY_REP16(MONTY_MUL_STEP, 0) MONTY_REP16(MONTY_MUL_STEP, 16),
-                             MONTY_REP15(MONTY_RED_STEP, 0) MONTY_REP16(MONTY_RED_STEP, 16))
+        __asm__ volatile("mov %[xi], %%rdx\n\t" MONTY_ROW(32, MONTY_MUL_STEPS32, MONTY_RED_STEPS32)
                          :
                          : [t] "r"(t), [y] "r"(y), [n] "r"(n), [xi] "r"(xi), [ninv] "r"(ninv)
-                         : "rax", "rdx", "r8", "r9", "r10", "r11", "cc", "memory");
+                         : "rax", "rdx", "r9", "r10", "r11", "cc", "memory");
     }
 }
 
@@ -454,7 +460,7 @@ static inline void monty_mul_fixed(monty_context *mc, BignumInt *out, const Bign
     wipe_words(t);
 }
 
-void monty_mul_into(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
+__attribute__((noinline)) static void monty_mul_into_general(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
 {
     assert(x->nw <= mc->rw);
     assert(y->nw <= mc->rw);
@@ -504,6 +510,17 @@ void monty_mul_into(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
     mp_int res = mp_make_alias(mc->scratch, 3 * rw + 2, rw);
     mp_copy_into(r, &res);
     smemclr(t, (4 * rw + 2) * sizeof(BignumInt));
+}
+
+// The four-word product of the curve fields is the hot one: it goes
+// straight to the register code, without the general path's frame.
+void monty_mul_into(monty_context *mc, mp_int *r, mp_int *x, mp_int *y)
+{
+#ifdef HAVE_MONTY4_ADX
+    if (mc->rw == 4 && x->nw == 4 && y->nw == 4 && r->nw == 4 && cpu_has_mulx_adx())
+        return monty_mul4_adx(x->w, y->w, mc->modulus->w, mc->neg_inverse_mod_r->w[0], r->w);
+#endif
+    monty_mul_into_general(mc, r, x, y);
 }
 
 mp_int *monty_mul(monty_context *mc, mp_int *x, mp_int *y)
@@ -731,17 +748,63 @@ mp_int *monty_pow_public(monty_context *mc, mp_int *base, mp_int *exponent)
     return out;
 }
 
+// Every table entry is read for every window: each one is ANDed with a mask
+// that is all ones only for the wanted index and ORed into the output, one
+// pass over the contiguous table instead of a call per entry.
+static void monty_table_lookup(BignumInt *__restrict out, const BignumInt *__restrict table, size_t rw,
+                               unsigned tablesize, unsigned window, unsigned windowbits)
+{
+    BignumInt masks[32];
+    assert(tablesize <= 32);
+    for (unsigned j = 0; j < tablesize; j++) {
+        unsigned not_this_one = ((window ^ j) + tablesize - 1) >> windowbits;
+        masks[j] = (BignumInt)not_this_one - 1;
+    }
+    // Eight words at a time, in four two-word vector accumulators that stay
+    // in registers across the whole table.
+    typedef BignumInt pair_t __attribute__((vector_size(16), aligned(8)));
+    size_t i = 0;
+    for (; i + 8 <= rw; i += 8) {
+        pair_t a0 = {0, 0}, a1 = {0, 0}, a2 = {0, 0}, a3 = {0, 0};
+        for (unsigned j = 0; j < tablesize; j++) {
+            const pair_t *entry = (const pair_t *)(table + j * rw + i);
+            pair_t m = {masks[j], masks[j]};
+            a0 |= entry[0] & m;
+            a1 |= entry[1] & m;
+            a2 |= entry[2] & m;
+            a3 |= entry[3] & m;
+        }
+        pair_t *dst = (pair_t *)(out + i);
+        dst[0] = a0;
+        dst[1] = a1;
+        dst[2] = a2;
+        dst[3] = a3;
+    }
+    for (; i < rw; i++) {
+        BignumInt acc = 0;
+        for (unsigned j = 0; j < tablesize; j++)
+            acc |= table[j * rw + i] & masks[j];
+        out[i] = acc;
+    }
+    smemclr(masks, sizeof(masks));
+}
+
 mp_int *monty_pow(monty_context *mc, mp_int *base, mp_int *exponent)
 {
     enum { WINDOW = 5, TABLESIZE = 1 << WINDOW };
-    mp_int *table[TABLESIZE];
-    table[0] = mp_copy(monty_identity(mc));
-    for (size_t i = 1; i < TABLESIZE; i++)
-        table[i] = monty_mul(mc, table[i - 1], base);
+    const size_t rw = mc->rw;
+    // One block holds the 32 entries, so the lookup walks it in one pass.
+    mp_int *table_block = mp_make_sized(TABLESIZE * rw);
+    mp_int table[TABLESIZE];
+    for (size_t j = 0; j < TABLESIZE; j++)
+        table[j] = mp_make_alias(table_block, j * rw, rw);
+    mp_copy_into(&table[0], monty_identity(mc));
+    for (size_t j = 1; j < TABLESIZE; j++)
+        monty_mul_into(mc, &table[j], &table[j - 1], base);
 
-    mp_int *out = mp_make_sized(mc->rw);
+    mp_int *out = mp_make_sized(rw);
     mp_copy_into(out, monty_identity(mc));
-    mp_int *table_entry = mp_make_sized(mc->rw);
+    mp_int *table_entry = mp_make_sized(rw);
 
     // The whole allocated width of the exponent is walked, whatever its value.
     size_t i = (exponent->nw * BIGNUM_INT_BITS - 1) / WINDOW * WINDOW;
@@ -751,11 +814,7 @@ mp_int *monty_pow(monty_context *mc, mp_int *base, mp_int *exponent)
         for (unsigned b = 0; b < WINDOW; b++)
             window |= mp_get_bit(exponent, i + b) << b;
 
-        mp_copy_into(table_entry, table[0]);
-        for (unsigned j = 1; j < TABLESIZE; j++) {
-            unsigned not_this_one = ((window ^ j) + TABLESIZE - 1) >> WINDOW;
-            mp_select_into(table_entry, table[j], table_entry, not_this_one);
-        }
+        monty_table_lookup(table_entry->w, table_block->w, rw, TABLESIZE, window, WINDOW);
 
         if (first) {
             mp_copy_into(out, table_entry);
@@ -771,8 +830,7 @@ mp_int *monty_pow(monty_context *mc, mp_int *base, mp_int *exponent)
         i -= WINDOW;
     }
 
-    for (size_t j = 0; j < TABLESIZE; j++)
-        mp_free(table[j]);
+    mp_free(table_block);
     mp_free(table_entry);
     mp_clear(mc->scratch);
     return out;
