@@ -346,29 +346,30 @@ static void monty_sub4_asm(BignumInt *r, const BignumInt *x, const BignumInt *y,
 #define MONTY_MUL_PAIR(J)                                                                          \
     MONTY_STEP("y", J, MONTY_STR(J), "%%r11", "%%r9")                                              \
     MONTY_STEP("y", J + 1, MONTY_STR(J + 1), "%%r9", "%%r11")
-#define MONTY_RED_PAIR(J)                                                                          \
-    MONTY_STEP("n", J, MONTY_STR(J) "-1", "%%r11", "%%r9")                                         \
-    MONTY_STEP("n", J + 1, MONTY_STR(J + 1) "-1", "%%r9", "%%r11")
-// Steps 1 to 15 (seven pairs and a last odd step), starting at B.
-#define MONTY_REP15(PAIR, LAST, B)                                                                 \
-    PAIR(B + 1) PAIR(B + 3) PAIR(B + 5) PAIR(B + 7) PAIR(B + 9) PAIR(B + 11) PAIR(B + 13) LAST(B + 15)
 #define MONTY_MUL_LAST(J) MONTY_STEP("y", J, MONTY_STR(J), "%%r11", "%%r9")
-#define MONTY_RED_LAST(J) MONTY_STEP("n", J, MONTY_STR(J) "-1", "%%r11", "%%r9")
-#define MONTY_MUL_STEPS16 MONTY_REP15(MONTY_MUL_PAIR, MONTY_MUL_LAST, 0)
-#define MONTY_RED_STEPS16 MONTY_REP15(MONTY_RED_PAIR, MONTY_RED_LAST, 0)
-// For 32 words the odd last step of the first half is followed by an even
-// one, which closes the pattern again for the second half.
+// Reduction steps from 2 on start even, so their pairs are the other way
+// round; the result goes one word down.
+#define MONTY_RED_PAIR(J)                                                                          \
+    MONTY_STEP("n", J, MONTY_STR(J) "-1", "%%r9", "%%r11")                                         \
+    MONTY_STEP("n", J + 1, MONTY_STR(J + 1) "-1", "%%r11", "%%r9")
+#define MONTY_REP7(PAIR, B) PAIR(B) PAIR(B + 2) PAIR(B + 4) PAIR(B + 6) PAIR(B + 8) PAIR(B + 10) PAIR(B + 12)
+// Multiplication steps 1 to N - 1, reduction steps 2 to N - 1.
+#define MONTY_MUL_STEPS16 MONTY_REP7(MONTY_MUL_PAIR, 1) MONTY_MUL_LAST(15)
+#define MONTY_RED_STEPS16 MONTY_REP7(MONTY_RED_PAIR, 2)
 #define MONTY_MUL_STEPS32                                                                          \
-    MONTY_REP15(MONTY_MUL_PAIR, MONTY_MUL_PAIR, 0) MONTY_REP15(MONTY_MUL_PAIR, MONTY_MUL_LAST, 16)
-#define MONTY_RED_STEPS32                                                                          \
-    MONTY_REP15(MONTY_RED_PAIR, MONTY_RED_PAIR, 0) MONTY_REP15(MONTY_RED_PAIR, MONTY_RED_LAST, 16)
+    MONTY_REP7(MONTY_MUL_PAIR, 1) MONTY_MUL_PAIR(15) MONTY_REP7(MONTY_MUL_PAIR, 17) MONTY_MUL_LAST(31)
+#define MONTY_RED_STEPS32 MONTY_REP7(MONTY_RED_PAIR, 2) MONTY_RED_PAIR(16) MONTY_REP7(MONTY_RED_PAIR, 18)
 
-// xi is in rdx; t has N + 2 words with t[N + 1] = 0 on entry and exit.
+// One row: t = (t + xi y + m n) / 2^64 with m chosen to make the division
+// exact. t has N + 2 words with t[N + 1] = 0 between rows; its lowest word
+// stays in a register (t0), so the next row and the next m wait for no
+// store. xi is in rdx for the multiplication, m for the reduction.
 #define MONTY_ROW(N, MULSTEPS, REDSTEPS)                                                           \
+    "mov %[xi], %%rdx\n\t"                                                                         \
     "xor %%eax, %%eax\n\t"                                                                         \
     "mulx 0(%[y]), %%r10, %%r9\n\t"                                                                \
-    "adcx 0(%[t]), %%r10\n\t"                                                                      \
-    "mov %%r10, 0(%[t])\n\t" MULSTEPS "mov (" MONTY_STR(N) ")*8(%[t]), %%r10\n\t"                  \
+    "adcx %[t0], %%r10\n\t"                                                                        \
+    "mov %%r10, %[t0]\n\t" MULSTEPS "mov (" MONTY_STR(N) ")*8(%[t]), %%r10\n\t"                    \
     "adcx %%rax, %%r10\n\t"                                                                        \
     "adox %%r11, %%r10\n\t"                                                                        \
     "mov %%r10, (" MONTY_STR(N) ")*8(%[t])\n\t"                                                    \
@@ -376,11 +377,15 @@ static void monty_sub4_asm(BignumInt *r, const BignumInt *x, const BignumInt *y,
     "adcx %%rax, %%r10\n\t"                                                                        \
     "adox %%rax, %%r10\n\t"                                                                        \
     "mov %%r10, (" MONTY_STR(N) "+1)*8(%[t])\n\t"                                                  \
-    "mov 0(%[t]), %%rdx\n\t"                                                                       \
+    "mov %[t0], %%rdx\n\t"                                                                         \
     "imul %[ninv], %%rdx\n\t"                                                                      \
     "xor %%eax, %%eax\n\t"                                                                         \
     "mulx 0(%[n]), %%r10, %%r9\n\t"                                                                \
-    "adcx 0(%[t]), %%r10\n\t" REDSTEPS "mov (" MONTY_STR(N) ")*8(%[t]), %%r10\n\t"                 \
+    "adcx %[t0], %%r10\n\t"                                                                        \
+    "mulx 8(%[n]), %%r10, %%r11\n\t"                                                               \
+    "adcx 8(%[t]), %%r10\n\t"                                                                      \
+    "adox %%r9, %%r10\n\t"                                                                         \
+    "mov %%r10, %[t0]\n\t" REDSTEPS "mov (" MONTY_STR(N) ")*8(%[t]), %%r10\n\t"                    \
     "adcx %%rax, %%r10\n\t"                                                                        \
     "adox %%r11, %%r10\n\t"                                                                        \
     "mov %%r10, (" MONTY_STR(N) "-1)*8(%[t])\n\t"                                                  \
@@ -393,25 +398,31 @@ static void monty_sub4_asm(BignumInt *r, const BignumInt *x, const BignumInt *y,
 static void monty_rows16_adx(BignumInt *t, const BignumInt *x, const BignumInt *y, const BignumInt *n,
                              BignumInt ninv)
 {
+    BignumInt t0 = t[0];
     for (size_t i = 0; i < 16; i++) {
-        BignumInt xi = x[i];
-        __asm__ volatile("mov %[xi], %%rdx\n\t" MONTY_ROW(16, MONTY_MUL_STEPS16, MONTY_RED_STEPS16)
-                         :
-                         : [t] "r"(t), [y] "r"(y), [n] "r"(n), [xi] "r"(xi), [ninv] "r"(ninv)
+        __asm__ volatile(MONTY_ROW(16, MONTY_MUL_STEPS16, MONTY_RED_STEPS16)
+                         : [t0] "+r"(t0)
+                         : [t] "r"(t), [y] "r"(y), [n] "r"(n), [xi] "r"(x[i]), [ninv] "r"(ninv)
                          : "rax", "rdx", "r9", "r10", "r11", "cc", "memory");
     }
+    t[0] = t0;
+    t0 = 0;
+    __asm__ volatile("" : "+r"(t0));
 }
 
 static void monty_rows32_adx(BignumInt *t, const BignumInt *x, const BignumInt *y, const BignumInt *n,
                              BignumInt ninv)
 {
+    BignumInt t0 = t[0];
     for (size_t i = 0; i < 32; i++) {
-        BignumInt xi = x[i];
-        __asm__ volatile("mov %[xi], %%rdx\n\t" MONTY_ROW(32, MONTY_MUL_STEPS32, MONTY_RED_STEPS32)
-                         :
-                         : [t] "r"(t), [y] "r"(y), [n] "r"(n), [xi] "r"(xi), [ninv] "r"(ninv)
+        __asm__ volatile(MONTY_ROW(32, MONTY_MUL_STEPS32, MONTY_RED_STEPS32)
+                         : [t0] "+r"(t0)
+                         : [t] "r"(t), [y] "r"(y), [n] "r"(n), [xi] "r"(x[i]), [ninv] "r"(ninv)
                          : "rax", "rdx", "r9", "r10", "r11", "cc", "memory");
     }
+    t[0] = t0;
+    t0 = 0;
+    __asm__ volatile("" : "+r"(t0));
 }
 
 // The rows above, then the final masked subtraction.
