@@ -385,6 +385,27 @@ TEST(Montgomery, ProductsOfRsaSizes)
     }
 }
 
+TEST(Montgomery, ExponentiationAtRsaSizesMatchesOpenssl)
+{
+    // Full-width exponents at the sizes with their own product code: every
+    // window of the table lookup and every row of the product is exercised.
+    std::mt19937_64 rng(7);
+    BN_CTX *ctx = BN_CTX_new();
+    for (size_t nw : {16, 32}) {
+        for (int it = 0; it < 2; it++) {
+            Mp mo = randomMp(rng, nw, 64 * nw), ba = randomMp(rng, 2 * nw, 128 * nw);
+            Mp ex = randomMp(rng, nw, 64 * nw);
+            mo->w[0] |= 1;
+            mo->w[nw - 1] |= (BignumInt)1 << 63;
+            Mp got(mp_modpow(ba.get(), ex.get(), mo.get()));
+            Bn R(BN_new());
+            BN_mod_exp(R.get(), toBn(ba.get()).get(), toBn(ex.get()).get(), toBn(mo.get()).get(), ctx);
+            ASSERT_EQ(hexOf(got.get()), bnHex(R.get())) << nw;
+        }
+    }
+    BN_CTX_free(ctx);
+}
+
 TEST(Montgomery, SquareRoots)
 {
     Mp p(mp_from_integer(13)), z(mp_from_integer(2));
