@@ -48,12 +48,12 @@ template <int N> static AES_INLINE V16 shift_rows_rot(V16 y)
     return (perm_row<N, 0>(y) | perm_row<N, 1>(y)) | (perm_row<N, 2>(y) | perm_row<N, 3>(y));
 }
 
-// Slice j of the state becomes slice j + 1, slice 7 is reduced into 0, 1, 3 and 4.
+// Slice j of the state becomes slice j + 1; slice 7 becomes slice 0 and is reduced into 1, 3 and 4.
 static AES_INLINE V16 xtime_packed(V16 t)
 {
     V16 moved = __builtin_shufflevector(t, t, 7, 0, 1, 2, 3, 4, 5, 6);
     V16 top = __builtin_shufflevector(t, t, 7, 7, 7, 7, 7, 7, 7, 7);
-    return moved ^ (top & V16{0xFFFF, 0xFFFF, 0, 0xFFFF, 0xFFFF, 0, 0, 0});
+    return moved ^ (top & V16{0, 0xFFFF, 0, 0xFFFF, 0xFFFF, 0, 0, 0});
 }
 
 // Whole-lane moves across the vector, zeros shifted in.
