@@ -43,6 +43,14 @@ void ownCipherNarrow(benchmark::State &state, const cipher_vtable *alg, bool enc
     aes_wide_limit_blocks(32);
 }
 
+// CBC encryption with the serial core capped at a given form (see aes.h).
+void ownCipherSerialForm(benchmark::State &state, const cipher_vtable *alg, unsigned form)
+{
+    aes_serial_limit_form(form);
+    ownCipher(state, alg, true);
+    aes_serial_limit_form(2);
+}
+
 void ownHash(benchmark::State &state, const ssh_hashalg *alg)
 {
     std::vector<unsigned char> buf(kBuf, 0x5A), out(alg->hlen);
@@ -129,6 +137,8 @@ void registerAll(bool child)
     std::string peer = child ? "OpenSSL_noAESNI/" : "OpenSSL/";
     if (!child) {
         benchmark::RegisterBenchmark("Own/AES-256-CBC-encrypt", ownCipher, &ssh_aes256_cbc, true);
+        benchmark::RegisterBenchmark("Own/AES-256-CBC-encrypt-avx2", ownCipherSerialForm, &ssh_aes256_cbc, 1u);
+        benchmark::RegisterBenchmark("Own/AES-256-CBC-encrypt-scalar", ownCipherSerialForm, &ssh_aes256_cbc, 0u);
         benchmark::RegisterBenchmark("Own/AES-256-CBC-decrypt", ownCipher, &ssh_aes256_cbc, false);
         benchmark::RegisterBenchmark("Own/AES-256-SDCTR", ownCipher, &ssh_aes256_sdctr, true);
         benchmark::RegisterBenchmark("Own/AES-256-CBC-decrypt-4block", ownCipherNarrow, &ssh_aes256_cbc, false);

@@ -45,9 +45,14 @@ TEST(PuttyAes, Fips197AndRandomBlocksThroughEveryCore)
         aes_sliced_key sk;
         aes_sliced_key_setup(&sk, key.data(), key.size() * 8);
 
-        Bytes out(16);
-        aes_sliced_e_serial(out.data(), plain.data(), &sk);
-        EXPECT_EQ(hex(out), f.expected);
+        // Every form of the serial core this processor runs.
+        for (unsigned form = 0; form <= aes_serial_forms(); form++) {
+            aes_serial_limit_form(form);
+            Bytes out(16);
+            aes_sliced_e_serial(out.data(), plain.data(), &sk);
+            EXPECT_EQ(hex(out), f.expected) << "form " << form;
+        }
+        aes_serial_limit_form(2);
 
         // The vector in each lane of the parallel core in turn, random blocks beside it.
         for (int lane = 0; lane < 4; lane++) {
@@ -71,8 +76,12 @@ TEST(PuttyAes, Fips197AndRandomBlocksThroughEveryCore)
         Bytes enc(64), dec(64), serial(16);
         aes_sliced_e_parallel(enc.data(), data.data(), &sk);
         ASSERT_EQ(enc, opensslCrypt(ecbFor(keylen), true, key, {}, data)) << seed;
-        aes_sliced_e_serial(serial.data(), data.data() + 16, &sk);
-        ASSERT_EQ(hex(serial), hex(enc.data() + 16, 16));
+        for (unsigned form = 0; form <= aes_serial_forms(); form++) {
+            aes_serial_limit_form(form);
+            aes_sliced_e_serial(serial.data(), data.data() + 16 * (form % 4), &sk);
+            ASSERT_EQ(hex(serial), hex(enc.data() + 16 * (form % 4), 16)) << seed << " form " << form;
+        }
+        aes_serial_limit_form(2);
         aes_sliced_d_parallel(dec.data(), enc.data(), &sk);
         ASSERT_EQ(dec, data);
     }

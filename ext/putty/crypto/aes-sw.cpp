@@ -10,15 +10,6 @@
 // ---------------------------------------------------------------------
 // Cores.
 
-void aes_sliced_e_serial(uint8_t *output, const uint8_t *input, const aes_sliced_key *sk)
-{
-    uint16_t x[8];
-    slices_from_bytes_serial(x, input);
-    encrypt_sliced<uint16_t, uint16_t>(x, sk->roundkeys_serial, sk->rounds);
-    bytes_from_slices_serial(output, x);
-    smemclr(x, sizeof(x));
-}
-
 void aes_sliced_e_parallel(uint8_t *output, const uint8_t *input, const aes_sliced_key *sk)
 {
     uint64_t x[8];

@@ -13,6 +13,11 @@ void aes_sliced_key_setup(aes_sliced_key *sk, const void *key, size_t keybits);
 void aes_sliced_e_serial(uint8_t *output, const uint8_t *input, const aes_sliced_key *sk);
 void aes_sliced_e_parallel(uint8_t *output, const uint8_t *input, const aes_sliced_key *sk);
 void aes_sliced_d_parallel(uint8_t *output, const uint8_t *input, const aes_sliced_key *sk);
+// The serial core's forms: 0 general registers, 1 AVX2, 2 AVX-512. The
+// first gives the best this processor runs; the second caps the form used,
+// so tests can reach each one.
+unsigned aes_serial_forms(void);
+void aes_serial_limit_form(unsigned limit);
 
 extern const aes_impl_extra aes128_sw_extra, aes192_sw_extra, aes256_sw_extra;
 
