@@ -1,21 +1,33 @@
 # Sourced by test.sh: a private Xvfb display and D-Bus session bus for tests.
+# Xvfb picks a free display number itself and writes it to a pipe, so two runs
+# on one machine never race for the same number.
 start_test_display() {
   if command -v Xvfb >/dev/null; then
-    local n
-    for n in $(seq 90 140); do
-      [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] || break
-    done
-    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+    local fifo n=""
+    fifo=$(mktemp -u "${TMPDIR:-/tmp}/velt-xvfb.XXXXXX")
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
     VELT_XVFB_PID=$!
+    read -r -t 20 n <"$fifo" || true
+    rm -f "$fifo"
+    if [ -z "$n" ] || ! kill -0 "$VELT_XVFB_PID" 2>/dev/null; then
+      echo "Xvfb did not start: no display for the tests." >&2
+      return 1
+    fi
     export DISPLAY=":$n"
-    for _ in $(seq 1 50); do
-      [ -e "/tmp/.X11-unix/X${n}" ] && break
-      sleep 0.1
-    done
+  else
+    echo "Xvfb is not installed: no display for the tests." >&2
+    return 1
   fi
-  if command -v dbus-daemon >/dev/null && [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  if command -v dbus-launch >/dev/null; then
+    # Always a private bus: tests must not talk to the caller's desktop session.
+    unset DBUS_SESSION_BUS_ADDRESS DBUS_SESSION_BUS_PID
     eval "$(dbus-launch --sh-syntax)"
     VELT_DBUS_PID=${DBUS_SESSION_BUS_PID:-}
+    if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+      echo "dbus-launch did not start a session bus." >&2
+      return 1
+    fi
   fi
 }
 
