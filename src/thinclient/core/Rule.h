@@ -1,9 +1,13 @@
-// The reason handed along with an operation; each caller gives its own
-// meaning to the small values it passes (for example how an edit ended).
 #pragma once
+// How the program ends once it was asked to quit.
+
+#include <cstdint>
 
 namespace core {
 
-enum Rule : int { RULE_0 = 0, RULE_1 = 1, RULE_2 = 2 };
+enum Rule : int32_t {
+    ruleWaitRequests = 0, // requests already queued are sent first
+    ruleImmediate = 1,    // the run ends at once
+};
 
-}  // namespace core
+} // namespace core
