@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "adt/adt_hooks.h"
 #include "adt/adt_strings.h"
 #include "core/NetLink.h"
 #include "global_image_list.h"
@@ -136,6 +137,7 @@ void removeExcessiveSeparators(adt::Array<MenuItem>& items) {
 // ---- popup menu
 
 adt::SharedPtr<WindowStyle> (*PopupMenu::formWindowStyleHook)(Fl_Widget* owner) = nullptr;
+static const adt::HookRegistrar formStyleRegistrar(PopupMenu::formWindowStyleHook, "gui::PopupMenu::formWindowStyleHook");
 
 PopupMenu::PopupMenu(MenuItem* items) : _items(items) {}
 

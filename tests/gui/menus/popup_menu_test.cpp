@@ -5,6 +5,7 @@
 #include "gui_image.h"
 #include "gui_navigator.h"
 #include "menu_fixture.h"
+#include "support/HookGuard.h"
 
 using namespace velt::test;
 using namespace gui;
@@ -152,6 +153,32 @@ TEST_F(PopupMenuTest, RightAlignmentLinesUpTheRightEdges)
     pm.popupAt(core::Rect{600, 100, 700, 120}, items, core::paRight);
     settle();
     EXPECT_EQ(top()->x() + top()->w() - top()->borderWidth + 2, 700);
+}
+
+TEST_F(PopupMenuTest, AStyledMenuPassesItsLookToSubMenus)
+{
+    HookGuard hooks;
+    static adt::SharedPtr<WindowStyle> formStyle;
+    formStyle = adt::SharedPtr<WindowStyle>(new WindowStyle);
+    formStyle->color = 0xFFF0E000;
+    formStyle->fontColor = 0x20202000;
+    PopupMenu::formWindowStyleHook = [](Fl_Widget* w) { return w ? formStyle : adt::SharedPtr<WindowStyle>(); };
+    MenuItem sub[2] = {menuItem(7, "Вложенный"), menuEnd()};
+    MenuItem nested[2] = {menuItem(6, "Ещё", 0, sub), menuEnd()};
+    pm.popupAt(100, 100, nested);
+    settle();
+    EXPECT_EQ(pm.windowStyle.get(), formStyle.get()) << "looked up once through the owner and kept";
+    EXPECT_FALSE(rows()->defaultLook);
+    EXPECT_EQ(rows()->color(), 0xFFF0E000u);
+    rows()->currentItem = 0;
+    top()->expand();
+    ASSERT_TRUE(top()->subWindow);
+    EXPECT_FALSE(rows(top()->subWindow.get())->defaultLook);
+    EXPECT_EQ(top()->subWindow->style().get(), formStyle.get());
+    EXPECT_EQ(rows(top()->subWindow.get())->labelcolor(), 0x20202000u);
+    pm._window.Free();
+    pm.windowStyle = nullptr;
+    formStyle = nullptr;
 }
 
 // The docking menu of windows.
