@@ -195,6 +195,12 @@ class GridColumn : public adt::RcObject {
   virtual double zoom() const { return 1.0; }
   virtual bool usesZoom() const { return false; }
 
+  // Widths from stored configurations or the mouse are kept within
+  // 0..MAX_WIDTH, so that sums of widths cannot overflow.
+  static constexpr int MAX_WIDTH = 32767;
+  void width(int w);
+  void minWidth(int w);
+
   adt::LongString title() const;
   void title(const adt::LongString& t);
   unsigned char titlePresentation() const { return _titlePresentation; }
@@ -339,6 +345,7 @@ class Grid : public Widget<Fl_Group>,
 
   // Width of an indicator column with check boxes or radio buttons.
   static int checkIndicatorWidth;
+  static constexpr double MIN_ZOOM = 0.5, MAX_ZOOM = 2.5;
 
   struct DrawInfo {
     int x, y, w, h;
@@ -534,6 +541,9 @@ class Grid : public Widget<Fl_Group>,
   int cellMarginBottom() const;
   int cellMarginW() const;
   int cellMarginH() const;
+  double zoom() const { return _zoom; }
+  // A zoom factor from a stored configuration, kept within its limits.
+  void zoom(double z);
   bool changingZoom();
   void applyZoom(bool showPercentage);
   static void cancelDisplayScale(void* grid);
@@ -581,8 +591,9 @@ class Grid : public Widget<Fl_Group>,
   void drawFooter(int x, int y, int right, int bottom);
   void drawFooterCells(int first, int last, int x, int& cellX, int y, bool& flag, int minX, int maxX);
   void drawTrackButton(int x, int y, int w, int h, DrawTrackButton state);
-  // The line batch and its five standard layers.
+  // The line batch and its five standard layers, made at the first paint.
   Lines& lines() { return _lines; }
+  void ensureLineLayers();
 
   // Navigation.
   bool changeColIndex(int col, int dir, bool endEditFirst);
@@ -702,8 +713,9 @@ class Grid : public Widget<Fl_Group>,
   int _headerLayer = -1;
   int _cellLayer = -1;
   int _markerLayer = -1;
-  // Hinted area: left, top, right, bottom.
+  // Hinted area: left, top, right, bottom, and the text of its tooltip.
   int _hintRect[4] = {0, 0, 0, 0};
+  adt::LongString _hintText;
   PopupMenu* _popupMenu = nullptr;
   // Column drag and resize.
   int _dragSource = -1;
@@ -735,6 +747,8 @@ class Grid : public Widget<Fl_Group>,
   unsigned char _clickEditArmed = 0;
   unsigned char _clickEditScheduled = 0;
   int _clickEditCol = -1, _clickEditRow = -1;
+  // The editor was opened by F2 where the owner refuses editing.
+  bool _editRefused = false;
   BeginEditParam _clickStart;
   BeginPickListParam _pickRequest;
   // Fast filter.
@@ -747,10 +761,52 @@ class Grid : public Widget<Fl_Group>,
   FastFilterInplaceEditHost _ffHost{this};
 
  protected:
+  // Which squares a filter cell shows.
+  struct FilterCellButtons {
+    bool drawn = false, rightDropDown = false, second = false, secondDropDown = false;
+  };
+
   void destroyFastFilterButton();
-  void ensureLineLayers();
-  void searchRow(int& index, int dir, bool& ok);
+  void destroyFastFilterMenu();
+  void placeFastFilterButton();
+  void setCursor(Fl_Cursor c);
+  void popupMenuAt(PopupMenu* menu, int x, int y);
+  // Layout and hit tests.
+  bool columnAtX(int px, int& col, int& cx, int& cw);
+  bool rowAtY(int py, bool limited, int& row, int& ry, int& rh);
+  int y0Data() const;
+  // Drawing.
+  void dragPositions(DrawInfo& info);
+  Border resolvedBorder(GridColumn& col, BorderSide side, bool& set);
+  Border rightBorder(int colIndex, GridColumn& col);
+  void drawCellButton(int colIndex, int row, unsigned char style, int cellX, int y, int bx, int bw, int h,
+                      int bottom);
+  // Navigation.
+  int handleWheel();
+  void openCurrentCellButton();
+  bool searchSelectable(bool rows, int index, int dir, int& out);
+  bool moveRow(int row, int dir, bool endEditFirst, bool force);
   void scrollRowIntoView(int r);
+  void scrollColumnIntoView(int index);
+  int endLeftColumn();
+  bool reapplyCurrentCell(bool endEditFirst);
+  // Editing and pick lists.
+  void pollPickList();
+  static void pickListClosed(core::Signal& signal);
+  // Mouse.
+  void pushExit();
+  void mousePush();
+  int mouseDrag();
+  void mouseRelease();
+  int mouseMove();
+  // Fast filter.
+  FilterCellButtons filterCellButtons(GridColumn& c, bool editing) const;
+  int fastFilterTop() const;
+  adt::SharedPtr<GridColumn> filterCellWalk(GridColumn* wanted, int px, int py, int& x, int& y, int& w, int& h);
+  void storeFastFilterEdit();
+  void endFastFilterInplace();
+  static void fastFilterButtonCallback(Fl_Widget* w, void* data);
+  static void fastFilterMenuSelected(core::Signal& signal);
 };
 
 }  // namespace gui

@@ -12,6 +12,8 @@ namespace gui {
 
 namespace Colors {
 constexpr Fl_Color clNone = FL_NO_COLOR;
+// Weight of the background when a selection colour is blended into it.
+inline double selectionBlandFactor = 0.75;
 }
 
 inline bool isColor(Fl_Color c) { return c != Colors::clNone; }
