@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "font_manager.h"
 #include "gui_draw.h"
@@ -27,6 +28,58 @@ constexpr unsigned COLOR_MARKER = 39;
 
 void fill(int x, int y, int w, int h, unsigned colour) {
   if (w > 0 && h > 0) fl_rectf(x, y, w, h, (Fl_Color)colour);
+}
+
+struct Seg {
+  int x1, y1, x2, y2;
+};
+
+// Joins the collinear horizontal and vertical segments of each layer that
+// touch or overlap: the cell edges of a row or a column become one line, so
+// a frame strokes tens of lines instead of thousands.
+void compactLines(Lines& lines) {
+  std::vector<Seg> horz, vert, other;
+  for (Lines::Layer* layer : lines.layers) {
+    adt::Array<int>& v = layer->lines;
+    if (v.count() < 8) continue;
+    horz.clear();
+    vert.clear();
+    other.clear();
+    for (size_t i = 0; i + 3 < v.count(); i += 4) {
+      Seg s{v[i], v[i + 1], v[i + 2], v[i + 3]};
+      if (s.y1 == s.y2) {
+        if (s.x1 > s.x2) std::swap(s.x1, s.x2);
+        horz.push_back(s);
+      } else if (s.x1 == s.x2) {
+        if (s.y1 > s.y2) std::swap(s.y1, s.y2);
+        vert.push_back(s);
+      } else {
+        other.push_back(s);
+      }
+    }
+    std::sort(horz.begin(), horz.end(), [](const Seg& a, const Seg& b) {
+      return a.y1 != b.y1 ? a.y1 < b.y1 : a.x1 < b.x1;
+    });
+    std::sort(vert.begin(), vert.end(), [](const Seg& a, const Seg& b) {
+      return a.x1 != b.x1 ? a.x1 < b.x1 : a.y1 < b.y1;
+    });
+    v.clear();
+    auto put = [&](const Seg& s) {
+      const int q[4] = {s.x1, s.y1, s.x2, s.y2};
+      v.append(q, 4);
+    };
+    for (size_t i = 0; i < horz.size();) {
+      Seg s = horz[i++];
+      while (i < horz.size() && horz[i].y1 == s.y1 && horz[i].x1 <= s.x2 + 1) s.x2 = std::max(s.x2, horz[i++].x2);
+      put(s);
+    }
+    for (size_t i = 0; i < vert.size();) {
+      Seg s = vert[i++];
+      while (i < vert.size() && vert[i].x1 == s.x1 && vert[i].y1 <= s.y2 + 1) s.y2 = std::max(s.y2, vert[i++].y2);
+      put(s);
+    }
+    for (const Seg& s : other) put(s);
+  }
 }
 
 }  // namespace
@@ -204,6 +257,7 @@ void Grid::drawGrid(int x, int y, int w, int h) {
       fl_draw(_message.c_str(), x, info.rowY + zoomed(_footerLabelHeight));
     }
   }
+  compactLines(_lines);
   _lines.draw();
   drawFooter(x, info.bottom, info.right, info.bottom + zoomed(_footerHeight) + zoomed(_footerLabelHeight));
   drawOverGrid();

@@ -301,15 +301,27 @@ void OffScreen::primitive(Primitive mode, int* xy, int n, int dx, int dy) {
     case PRIMITIVE_POINTS:
       for (int i = 0; i < n; i++) point(X(i), Y(i));
       break;
-    case PRIMITIVE_LINES:
+    case PRIMITIVE_LINES: {
       if (n < 2) break;
+      // An opaque one-pixel stroke along a row or a column covers exactly
+      // the pixels from one end to the other (square caps at pixel
+      // centres): those are filled directly, the rest is stroked.
+      const bool direct = fl_color_a == 255 && _lineWidth == 1.0 && fl_pixel_width == 1;
+      bool stroked = false;
       startPath();
       for (int i = 0; i + 1 < n; i += 2) {
-        moveTo(X(i), Y(i));
-        lineTo(X(i + 1), Y(i + 1));
+        const int x1 = X(i), y1 = Y(i), x2 = X(i + 1), y2 = Y(i + 1);
+        if (direct && (x1 == x2 || y1 == y2)) {
+          fillRect(SDL_Rect{std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1});
+          continue;
+        }
+        moveTo(x1, y1);
+        lineTo(x2, y2);
+        stroked = true;
       }
-      strokePath();
+      if (stroked) strokePath();
       break;
+    }
     case PRIMITIVE_LINE_LOOP:
       polylineLoop(pts, n, dx, dy);
       break;

@@ -5,6 +5,7 @@
 #include <FL/fl_draw.H>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "gui/fltk/toolkit_fixture.h"
 #include "gui_draw.h"
 #include "gui_grid.h"
+#include "gui_inplace_edit.h"
 #include "gui_system.h"
 #include "support/FakeClock.h"
 #include "support/PaintRaster.h"
