@@ -5,11 +5,14 @@
 #include <SDL2/SDL_image.h>
 
 #include "adt/adt_assert.h"
+#include "adt/adt_hooks.h"
 #include "gui_paint_offscreen.h"
 #include "gui_system.h"
 #include "style_generic.h"
 
-unsigned COLOR_ACTIVE_CELL_BORDER = 0x3C82DC00;
+unsigned COLOR_ACTIVE_CELL_BORDER = 0x0083FF00;
+unsigned COLOR_HEADER_BACKGROUND = 0xF9F9F900;
+unsigned COLOR_INDICATOR_BACKGROUND = 0xF5F5F500;
 
 namespace gui {
 
@@ -17,6 +20,7 @@ namespace {
 
 void noAgentIcon(adt::MemoryBuffer& out) { out.Clear(); }
 AgentIconHooks agentHooks_ = {noAgentIcon};
+const adt::HookRegistrar agentRegistrar(agentHooks_, "gui::AgentIconHooks");
 
 int toInt(double v) {
   ADT_ASSERT(v >= -2147483648.0 && v <= 2147483647.0);
