@@ -12,10 +12,12 @@
 #include "gui_painter.h"
 #include "gui_system.h"
 #include "style_checkbox.h"
+#include "adt/adt_hooks.h"
 
 namespace gui {
 
 void (*Navigator::chevronMenuPopup)(Navigator*, int, int, int, int) = nullptr;
+static const adt::HookRegistrar chevronRegistrar(Navigator::chevronMenuPopup, "gui::Navigator::chevronMenuPopup");
 
 namespace {
 

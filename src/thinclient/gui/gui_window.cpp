@@ -12,12 +12,14 @@
 #include "fltk/sdl_input.h"
 #include "gui_painter.h"
 #include "gui_system.h"
+#include "adt/adt_hooks.h"
 
 namespace gui {
 
 int Window::windowBorderW = 10;
 int Window::floatingBorderW = 5;
 void (*Window::dockMenuPopup)(Window*, int, int, int, int) = nullptr;
+static const adt::HookRegistrar dockMenuRegistrar(Window::dockMenuPopup, "gui::Window::dockMenuPopup");
 
 namespace {
 using WF = WindowFlags;
