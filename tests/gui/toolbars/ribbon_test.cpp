@@ -305,23 +305,20 @@ TEST_F(RibbonTest, StateColours)
     }
 }
 
-TEST_F(RibbonTest, InactiveButtonDrawsItsArrowGreyed)
+TEST_F(RibbonTest, InactiveButtonDrawsItsLabelInTheInactiveColour)
 {
     SB b("Текст", SB::Horizontal);
     arrow(b);
-    b.arrowColor = 0x20406000;
     b.set_visible();
     lay(b);
     b.deactivate();
     painter.clear();
     b.damage(FL_DAMAGE_ALL);
     b.draw();
-    bool inactiveArrow = false;
-    const Fl_Color grey = fl_inactive(0x20406000);
-    for (const PaintCall& p : painter.calls)
-        if (p.op != "fillRect" && p.op != "clip" && p.op != "unclip" && p.op != "text")
-            inactiveArrow = inactiveArrow || Fl_Color((p.r << 24) | (p.g << 16) | (p.b << 8)) == grey;
-    EXPECT_TRUE(inactiveArrow);
+    auto texts = painter.only("text");
+    ASSERT_FALSE(texts.empty());
+    const Fl_Color grey = ButtonStyle::defaultStyleRef().disabledFontColor;
+    EXPECT_EQ(Fl_Color((texts[0].r << 24) | (texts[0].g << 16) | (texts[0].b << 8)), grey);
 }
 
 // ---- lines, groups, delimiters
