@@ -17,7 +17,7 @@
 #include "global_image_list.h"
 #include "gui_agg_draw.h"
 #include "gui_draw.h"
-#include "gui_input.h"
+#include "fltk/sdl_input.h"
 #include "gui_system.h"
 #include "nfd/nfd.h"
 

@@ -8,7 +8,7 @@
 #include "adt/adt_assert.h"
 #include "font_manager.h"
 #include "gui_decor.h"
-#include "gui_input.h"
+#include "fltk/sdl_input.h"
 #include "gui_painter.h"
 #include "gui_system.h"
 #include "style_checkbox.h"

@@ -7,7 +7,7 @@
 
 #include "adt/adt_assert.h"
 #include "gui_decor.h"
-#include "gui_input.h"
+#include "fltk/sdl_input.h"
 #include "gui_painter.h"
 #include "gui_system.h"
 

@@ -9,7 +9,7 @@
 #include "core/Constants.h"
 #include "font_manager.h"
 #include "gui_decor.h"
-#include "gui_input.h"
+#include "fltk/sdl_input.h"
 #include "gui_painter.h"
 #include "gui_system.h"
 

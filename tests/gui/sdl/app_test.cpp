@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "gui_input.h"
+#include "fltk/sdl_input.h"
 #include "gui_system.h"
 
 #if defined(__SANITIZE_ADDRESS__)

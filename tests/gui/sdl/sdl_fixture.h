@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gui_input.h"
+#include "fltk/sdl_input.h"
 #include "gui_system.h"
 #include "sdl_seams.h"
 

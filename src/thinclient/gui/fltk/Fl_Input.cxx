@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "core/ProxyClipboard.h"
-#include "gui_input.h"
+#include "sdl_input.h"
 #include "gui_widget_services.h"
 #include "theme_vars.h"
 

@@ -10,7 +10,7 @@
 #include <string.h>
 
 #include "core/ProxyClipboard.h"
-#include "gui_input.h"
+#include "sdl_input.h"
 #include "style_edit.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "gui_input.h"
+#include "sdl_input.h"
 #include "gui_system.h"
 #include "sdl_seams.h"
 

@@ -4,7 +4,7 @@
 #include <SDL2/SDL.h>
 #include <string.h>
 
-#include "gui_input.h"
+#include "sdl_input.h"
 #include "gui_system.h"
 #include "sdl_seams.h"
 

@@ -8,7 +8,7 @@
 #include <exception>
 
 #include "fl_private.h"
-#include "gui_input.h"
+#include "sdl_input.h"
 #include "gui_system.h"
 #include "sdl_seams.h"
 

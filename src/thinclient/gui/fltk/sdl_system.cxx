@@ -10,7 +10,7 @@
 
 #include "adt/adt_exception.h"
 #include "fl_private.h"
-#include "gui_input.h"
+#include "sdl_input.h"
 #include "font_manager.h"
 #include "fltk_sdl2_gl.h"
 #include "global_image_list.h"
