@@ -688,7 +688,9 @@ void SplitButton::draw() {
 
 // ---- ribbon lines and groups
 
-void RibbonLine::layout() {
+void RibbonLine::layout() { layoutPass(true); }
+
+void RibbonLine::layoutPass(bool again) {
   if (!visible()) return;
   if (viewport_damage()) layout_flags(layout_flags() | LAYOUT_W | LAYOUT_H);
   if (!layout_flags()) return;
@@ -714,7 +716,9 @@ void RibbonLine::layout() {
       if (c->visible()) c->resize(c->x(), c->y(), c->w(), lineH);
     }
   resize(x(), y(), std::max(w(), total), lineH);
-  if (layout_flags()) layout();
+  // Once more at most: children that size themselves on every pass would
+  // otherwise keep the line laying out without end.
+  if (layout_flags() && again) layoutPass(false);
 }
 
 void RibbonGroup::layout() {

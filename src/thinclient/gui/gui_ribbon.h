@@ -140,6 +140,9 @@ class RibbonLine : public Group {
   void layout() override;
   virtual bool allObjectsSameHeight() const = 0;
   virtual int currentHorizontalOffset() const = 0;
+
+ private:
+  void layoutPass(bool again);
 };
 
 class RibbonGroup : public Group {

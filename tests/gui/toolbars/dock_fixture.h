@@ -122,4 +122,24 @@ protected:
     int savedW = 0, savedH = 0;
 };
 
+// With an application window, into which floating windows and popups go.
+class AppTest : public DockTest {
+protected:
+    void SetUp() override
+    {
+        DockTest::SetUp();
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        app.end();
+        app.show();
+        gui::modal_window(nullptr);
+    }
+    void TearDown() override
+    {
+        gui::modal_window(nullptr);
+        app.hide();
+        DockTest::TearDown();
+    }
+    Fl_Window app{0, 0, 800, 600};
+};
+
 } // namespace velt::test

@@ -18,21 +18,17 @@ public:
     }
 };
 
-class DockWindowTest : public DockTest {
+class DockWindowTest : public AppTest {
 protected:
     void SetUp() override
     {
-        DockTest::SetUp();
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        app.end();
-        app.show();
+        AppTest::SetUp();
         app.add(host);
     }
     void TearDown() override
     {
         app.remove(host);
-        app.hide();
-        DockTest::TearDown();
+        AppTest::TearDown();
     }
     // A caption drag step of the window to the mouse position.
     bool dragTo(Tool& t, int mx, int my)
@@ -41,7 +37,6 @@ protected:
         mouseAt(mx, my, FL_BUTTON1);
         return t.updatePosition(mx - 10, my - 10);
     }
-    Fl_Window app{0, 0, 800, 600};
     Host host;
 };
 

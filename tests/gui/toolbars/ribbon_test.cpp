@@ -354,6 +354,30 @@ TEST_F(RibbonTest, LinePlacesGroupsWithGaps)
     EXPECT_EQ(cells[2]->h(), 50);
 }
 
+// A child that takes its own height again at every layout.
+class Stubborn : public Cell {
+public:
+    Stubborn() : Cell(30, 20) {}
+    void layout() override
+    {
+        Cell::layout();
+        size(30, 20);
+    }
+};
+
+TEST_F(RibbonTest, LineDoesNotLayOutWithoutEndWhenChildrenResizeThemselves)
+{
+    Line line;
+    line.same = true;
+    Stubborn* a = new Stubborn;
+    Cell* tall = new Cell(40, 60);
+    line << a << tall;
+    line.relayout();
+    line.layout();
+    EXPECT_EQ(line.h(), 60);
+    EXPECT_LE(a->layouts, 3);
+}
+
 class Content : public RibbonGroup::InternalGroup {
 public:
     void addWidgetToGroup(adt::UniquePtr<Fl_Widget> w) override { *this << w.detach(); }

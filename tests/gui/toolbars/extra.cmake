@@ -1,0 +1,2 @@
+# The composed frame draws text with the build's fonts.
+add_dependencies(test_${prefix}_frame_test velt_fonts)
