@@ -20,6 +20,7 @@
 #include "fltk/sdl_input.h"
 #include "gui_system.h"
 #include "nfd/nfd.h"
+#include "adt/adt_hooks.h"
 
 namespace gui {
 
@@ -71,6 +72,7 @@ const ImageWidgetHooks plainHooks = {noMenu,         logWarning,     openDialog,
                                      clipboardClear, clipboardPreparePaste, clipboardLoad, clipboardRead,
                                      clipboardStoreImage};
 ImageWidgetHooks hooks_ = plainHooks;
+const adt::HookRegistrar registrar(hooks_, "gui::ImageWidgetHooks");
 
 constexpr unsigned CLIPBOARD_BITMAP = 16, CLIPBOARD_PNG = 32;
 
