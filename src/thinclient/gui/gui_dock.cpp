@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "gui_draw.h"
+#include "gui_main_window.h"
 #include "gui_painter.h"
 #include "gui_splitter.h"
 #include "gui_system.h"
@@ -25,9 +26,6 @@ void setRanks(Fl_Widget* w, short v) {
 constexpr Fl_Color GRIP_COLOR = 0xA0A0A000;
 constexpr Fl_Color CENTER_BOX_COLOR = 0x7F9DB900;
 constexpr Fl_Color DEFAULT_HOVER_COLOR = 0xDCDCDC00;
-
-// PENDING: the main window's over-frame registration.
-void registerOverFrameHook(adt::SharedPtr<OverFrame>) {}
 
 }  // namespace
 
@@ -721,7 +719,7 @@ bool GenericDockWindow::updatePosition(int X, int Y) {
       overFrame = std::move(held);
     } else {
       overFrame = adt::OwnedPtr<DockableOverFrame>(new DockableOverFrame(this));
-      registerOverFrameHook(overFrame.share());
+      globalRegisterOverFrame(adt::SharedPtr<OverFrame>(overFrame.get()));
     }
     overFrame->x = mx - c;
     overFrame->y = my - c;

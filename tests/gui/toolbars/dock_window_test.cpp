@@ -3,6 +3,7 @@
 #include <FL/Fl_Window.H>
 
 #include "dock_fixture.h"
+#include "gui_main_window.h"
 
 using namespace velt::test;
 using namespace gui;
@@ -169,6 +170,7 @@ TEST_F(DockWindowTest, AWindowWithoutHostMovesAndNeverDocks)
 
 TEST_F(DockWindowTest, DraggingInsideItsAreaShowsTheDropImageAndReorders)
 {
+    mainWindow = new MainWindow;
     Tool a(&host), b(&host);
     a.dockW(80);
     a.dockTo(dkRight);
@@ -184,6 +186,7 @@ TEST_F(DockWindowTest, DraggingInsideItsAreaShowsTheDropImageAndReorders)
     EXPECT_EQ(a.overFrame->w, 300) << "a narrow window's image is 300 wide";
     EXPECT_EQ(a.overFrame->x, 600 - a.captionHeight);
     EXPECT_EQ(right->child(0), &b) << "dragged over the window below: it goes after it";
+    ASSERT_EQ(mainWindow->overFrameHost()->frames.count(), 1u) << "drawn over everything by the main window";
     GenericDockWindow::DockableOverFrame* frame = a.overFrame.get();
     dragTo(a, 610, b.y() + 25);
     EXPECT_EQ(a.overFrame.get(), frame) << "the same image follows the mouse";
@@ -194,9 +197,11 @@ TEST_F(DockWindowTest, DraggingInsideItsAreaShowsTheDropImageAndReorders)
     mouseAt(610, 100);
     a.handle(FL_RELEASE);
     EXPECT_FALSE(a.overFrame) << "the end of the drag drops the image";
+    EXPECT_EQ(mainWindow->overFrameHost()->frames.count(), 0u);
     host.answer = dkNone;
     dragTo(a, 620, 100);
     EXPECT_FALSE(a.overFrame);
+    mainWindow.free();
 }
 
 } // namespace
