@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "adt/adt_assert.h"
+#include "adt/adt_hooks.h"
 #include "gui_painter.h"
 #include "gui_splitter.h"
 #include "gui_system.h"
@@ -31,6 +32,7 @@ MenuItem miSeparator = makeItem(-1, "", MenuItemFlag::Separator);
 
 ToolbarFormHooks& toolbarFormHooks() {
   static ToolbarFormHooks hooks;
+  static const adt::HookRegistrar registrar(hooks, "gui::ToolbarFormHooks");
   return hooks;
 }
 
