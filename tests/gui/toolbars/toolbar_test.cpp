@@ -285,21 +285,60 @@ TEST_F(ToolbarTest, GripBarWidensTheItemAndDrawsSquares)
     EXPECT_EQ(squares, 5) << "rows every 5 pixels from y + 5 while they end before 28";
 }
 
-TEST_F(ToolbarTest, ChevronClickOpensTheChevronPopup)
+TEST_F(ToolbarTest, ChevronPopupListsHiddenButtonsAndEveryItemOfSets)
 {
+    app.add(tb);
     ToolbarItem* a = tb.newItem("Файл");
+    MenuItem shapes[2] = {entry(21, "Прямоугольник"), entry(22, "Эллипс")};
+    DynamicMenuItem shapeList[3] = {{&shapes[0], nullptr}, {&shapes[1], nullptr}, {nullptr, nullptr}};
+    ToolbarSet* set = a->newSet(shapeList, 2, false);
+    set->fixedWidth = 40;
     for (MenuItem& m : items)
         a->newButton(&m, 0)->fixedWidth = 40;
     NB* chevron = a->addChevronButton();
     EXPECT_TRUE(a->clipToToolbar);
     EXPECT_EQ(chevron->caption, adt::LongString(">>"));
-    a->autoSize = false;
     a->updateSizes();
-    a->size(100, a->h());
+    a->size(120, a->h());
     a->draw();
     chevron->doClick(false);
     EXPECT_TRUE(chevron->buttonFlags & NB::Checked) << "the chevron shows pressed while its popup is open";
-    if (Window* m = modal_window()) m->modalResult(2);
+    EXPECT_TRUE(a->chevronMenu.isShown());
+    // Both entries of the set, then the buttons that did not fit: the last
+    // one after a separator, as it begins a group.
+    ASSERT_GE(a->chevronItems.count(), 4u);
+    EXPECT_STREQ(a->chevronItems[0].text, "Прямоугольник");
+    EXPECT_EQ(a->chevronItems[0].id, 0);
+    EXPECT_EQ(a->chevronItems[1].data, 1);
+    const MenuItem& last = a->chevronItems[a->chevronItems.count() - 2];
+    EXPECT_STREQ(last.text, "Печать");
+    EXPECT_TRUE(a->chevronItems[a->chevronItems.count() - 3].flags & MenuItemFlag::Separator);
+    core::Signal pick;
+    pick.attach(a, Navigator::chevronItemClick, (void*)&a->chevronItems[1]);
+    pick.call(nullptr);
+    EXPECT_EQ(set->command(), 22);
+    EXPECT_EQ(clicks.commands, std::vector<int>{22}) << "choosing an entry of a set runs it";
+    a->chevronMenu.window()->modalResult(2);
+    app.remove(tb);
+}
+
+TEST_F(ToolbarTest, HiddenSpanLetsEventsThroughWhileCaptionsShow)
+{
+    ToolbarItem* a = tb.newItem("Файл");
+    for (MenuItem& m : items)
+        a->newButton(&m, 0)->fixedWidth = 40;
+    a->addChevronButton();
+    tb.update();
+    tb.relayout();
+    tb.layout();
+    a->size(100, a->h());
+    a->draw();
+    ASSERT_GE(a->hiddenStart, 0);
+    ASSERT_LE(a->hiddenStart, a->hiddenEnd);
+    mouseAt(a->hiddenStart + 1, a->y() + 5, FL_BUTTON1);
+    EXPECT_EQ(a->handle(FL_PUSH), 1) << "swallowed";
+    tb.showCaptions = true;
+    EXPECT_EQ(a->handle(FL_PUSH), 0);
 }
 
 // ---- toolbar dock
