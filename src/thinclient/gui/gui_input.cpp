@@ -2083,6 +2083,7 @@ void InputGroup::updateBtnsVisible() {
 
 void InputGroup::readOnly(bool on) {
   flags = (uint8_t)(on ? flags | ReadOnly : flags & ~ReadOnly);
+  _input.readonly(on);
   updateBtnsVisible();
 }
 
