@@ -49,9 +49,12 @@ TEST_F(InputTest, UndoTakesBackTypingAndRedoesIt)
 TEST_F(InputTest, SecretInputsKeepNoUndoBytes)
 {
     Input plain("");
-    typeText(plain, "видно");
-    key(plain, FL_BackSpace);
+    plain.value("видно", false);
+    plain.position(0, 4);
+    key(plain, FL_Delete);
     ASSERT_TRUE(plain.canUndo());
+    ASSERT_NE(Input::undobuffer, nullptr);
+    ASSERT_EQ(std::string(Input::undobuffer, 4), "ви");
     Input secret("");
     secret.type(FL_SECRET_INPUT);
     typeText(secret, "пароль");
