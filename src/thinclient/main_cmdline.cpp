@@ -145,8 +145,10 @@ bool isSecretArgument(const char* a)
 {
     if (a[0] != '-')
         return false;
-    if (a[1] == 'x' || a[1] == 'l')
+    if (a[1] == 'x')
         return a[2] != 0;
+    if (a[1] == 'l') // a one-character value is the domain-login switch, longer a session id
+        return a[2] != 0 && a[3] != 0;
     return startsWith(a, "--jwt=") || startsWith(a, "--hsession=");
 }
 

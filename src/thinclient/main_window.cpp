@@ -198,6 +198,26 @@ DoubleGroup::DoubleGroup(Fl_Group* parent, gui::WidgetSize size) : gui::Group(pa
 
 DoubleGroup::~DoubleGroup() = default;
 
+namespace {
+
+// The width an item wants: a label or button its text, others their own width.
+int naturalWidth(Fl_Widget* item)
+{
+    if (dynamic_cast<gui::Navigator*>(item))
+        return item->w();
+    const char* text = item->label() ? item->label() : "";
+    fl_font(item->labelfont(), item->labelsize());
+    int tw = 0, th = 0;
+    if (*text)
+        fl_measure(text, tw, th);
+    int frame = 0;
+    if (auto* c = dynamic_cast<gui::ClientSize*>(item))
+        frame = c->client_dw();
+    return *text ? tw + frame + 6 : 0;
+}
+
+} // namespace
+
 void DoubleGroup::layout()
 {
     if (layout_flags() & 0x9c) {
@@ -206,12 +226,34 @@ void DoubleGroup::layout()
             Fl_Widget* item = items[i];
             item->set_visible();
             item->layout();
+            item->size(naturalWidth(item), item->h());
             available -= item->w();
             if (i > 0 && available < 0)
                 item->clear_visible();
         }
+        // Left items from the left end, right items ending at the right end; the last left
+        // item (the status text) takes what is between.
+        const int top = y() + client_dy(), height = h() - client_dh();
+        int left = x() + client_dx();
+        int right = x() + w() - (client_dw() - client_dx());
+        for (size_t i = rightItems.count(); i-- > 0;) {
+            Fl_Widget* item = rightItems[i];
+            if (!item->visible())
+                continue;
+            right -= item->w();
+            item->resize(right, top, item->w(), height);
+        }
+        for (size_t i = 0; i < leftItems.count(); ++i) {
+            Fl_Widget* item = leftItems[i];
+            if (!item->visible())
+                continue;
+            const bool last = i + 1 == leftItems.count();
+            const int width = last ? std::max(right - left, 0) : item->w();
+            item->resize(left, top, width, height);
+            left += width;
+        }
     }
-    gui::Group::layout();
+    Fl_Group::layout();
 }
 
 void DoubleGroup::paint()
@@ -276,9 +318,10 @@ ClientMainWindow::ClientMainWindow()
     for (Fl_Widget* wdg : {static_cast<Fl_Widget*>(frameRateLabel), static_cast<Fl_Widget*>(requestsButton),
                            static_cast<Fl_Widget*>(trafficLabel), static_cast<Fl_Widget*>(statusButtons),
                            static_cast<Fl_Widget*>(statusLabel)})
-        dynamic_cast<gui::Alignable*>(wdg)->widgetAlign(gui::waLeft);
+        if (wdg->parent() == statusBar)
+            statusBar->leftItems.pushBack(wdg);
     for (gui::Label* l : {serverTextLabel, versionLabel, productLabel, processIdLabel, databaseLabel, serverLabel})
-        l->widgetAlign(gui::waRight);
+        statusBar->rightItems.pushBack(l);
     tabs->widget()->clear_flags(gui::waMask);
     tabs->widget()->set_flags(gui::waClient);
 

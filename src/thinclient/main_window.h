@@ -94,7 +94,11 @@ public:
     void draw() override {}
     int handle(int) override { return 0; }
     void paint();
+    // The items in the order they give way, and where they sit: from the left end in
+    // child order, and ending at the right end in child order.
     adt::Array<Fl_Widget*, true> items;
+    adt::Array<Fl_Widget*, true> leftItems;
+    adt::Array<Fl_Widget*, true> rightItems;
 
 private:
     adt::UniquePtr<paint::OffScreen> _buffer;

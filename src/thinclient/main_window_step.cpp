@@ -28,6 +28,7 @@
 #include <FL/Fl.H>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -97,7 +98,15 @@ void ClientMainWindow::updateStatusTexts()
     char buffer[128];
     std::snprintf(buffer, sizeof buffer, agentManagerConsoleMode ? "%.4d/%.4d " : "%.4d/%.4d |",
                   static_cast<int>(framePaintRate), static_cast<int>(frameRate));
-    frameRateLabel->copy_label(buffer);
+    auto setText = [this](Fl_Widget* w, const char* text) {
+        if (w->label() && std::strcmp(w->label(), text) == 0)
+            return;
+        const size_t before = w->label() ? std::strlen(w->label()) : 0;
+        w->copy_label(text);
+        if (std::strlen(text) != before)
+            statusBar->relayout();
+    };
+    setText(frameRateLabel, buffer);
 
     adt::StringBuffer memory;
     mainWindowParts().memoryDescription(memory);
@@ -106,12 +115,12 @@ void ClientMainWindow::updateStatusTexts()
     std::snprintf(numbers, sizeof numbers, "|  %lu Kb/%luKb | mem: ", static_cast<unsigned long>(trafficOut >> 10),
                   static_cast<unsigned long>(trafficIn >> 10));
     traffic << numbers << memory << " |" << (mainWindowParts().hasScriptJobs() ? " js |" : "");
-    trafficLabel->copy_label(traffic.c_str());
+    setText(trafficLabel, traffic.c_str());
 
     std::snprintf(buffer, sizeof buffer, "%d/%d", static_cast<int>(processed_requests.count),
                   static_cast<int>(requests_to_recive.getCount() + requests_to_send.getCount()));
-    requestsButton->copy_label(buffer);
-    statusLabel->copy_label(statusText_.c_str());
+    setText(requestsButton, buffer);
+    setText(statusLabel, statusText_.c_str());
 
     if (lastFontSize != FL_NORMAL_SIZE) {
         lastFontSize = FL_NORMAL_SIZE;
