@@ -164,8 +164,9 @@ int MainWindow::InitializeProcess::process()
                 h.startConfigurationLoad();
                 configurationLoading = true;
             }
-            if (window && !window->fontsLoaded) {
-                window->fontsLoaded = true;
+            if (!window || !window->fontsLoaded) {
+                if (window)
+                    window->fontsLoaded = true;
                 h.loadFontsConfiguration();
             }
             stage = InitFonts;

@@ -418,6 +418,8 @@ void ClientMainWindow::mainLoop()
         adt::Sleep(100);
     painted = hadEvents = false;
     loopHooks().guiStep(painted, hadEvents);
+    // Widgets handed to Fl::delete_widget go here; the SDL step does not do it.
+    Fl::do_widget_deletion();
     if (fl_quit && !closeQueryActive)
         queryClose();
     updateStatusTexts();
