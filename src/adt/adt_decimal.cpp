@@ -1,6 +1,7 @@
 #include "adt/adt_decimal.h"
 
 #include "adt/adt_assert.h"
+#include "adt/adt_hooks.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 namespace adt {
 
 void (*Decimal::doubleToDecimalString)(double, LongString&) = &Decimal::defaultDoubleToDecimalString;
+static const HookRegistrar decimalTextRegistrar(Decimal::doubleToDecimalString, "adt::Decimal::doubleToDecimalString");
 
 namespace {
 

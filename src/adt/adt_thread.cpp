@@ -2,6 +2,7 @@
 
 #include "adt/adt_assert.h"
 #include "adt/adt_exception.h"
+#include "adt/adt_hooks.h"
 #include "adt/adt_log.h"
 #include "adt/adt_threadinfo.h"
 
@@ -11,6 +12,7 @@
 namespace adt {
 
 void (*Thread::OnBeforeThreadInitialize)(Thread*) = nullptr;
+static const HookRegistrar threadStartRegistrar(Thread::OnBeforeThreadInitialize, "adt::Thread::OnBeforeThreadInitialize");
 
 namespace {
 

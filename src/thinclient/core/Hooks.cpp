@@ -3,6 +3,7 @@
 #include "core/Constants.h"
 
 #include "adt/adt_date.h"
+#include "adt/adt_hooks.h"
 #include "adt/adt_log.h"
 #include "adt/adt_unicode.h"
 
@@ -93,6 +94,20 @@ int (*saveFileDialog)(const char*, const char*, const char*, const char**, int, 
                       const char*, int) = defaultSaveFileDialog;
 const char* (*saveFileDialogError)() = defaultSaveFileDialogError;
 void (*getIconsFromServer)() = defaultGetIconsFromServer;
+
+static const adt::HookRegistrar registrars[] = {
+    {errorDialog, "core::hooks::errorDialog"},
+    {setApplicationExitCode, "core::hooks::setApplicationExitCode"},
+    {dateTimeToString, "core::hooks::dateTimeToString"},
+    {delphiToToolkitColor, "core::hooks::delphiToToolkitColor"},
+    {toolkitToDelphiColor, "core::hooks::toolkitToDelphiColor"},
+    {upperCodePoint, "core::hooks::upperCodePoint"},
+    {lowerCodePoint, "core::hooks::lowerCodePoint"},
+    {bmpToPng, "core::hooks::bmpToPng"},
+    {saveFileDialog, "core::hooks::saveFileDialog"},
+    {saveFileDialogError, "core::hooks::saveFileDialogError"},
+    {getIconsFromServer, "core::hooks::getIconsFromServer"},
+};
 
 void resetAll()
 {

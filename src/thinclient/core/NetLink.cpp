@@ -2,6 +2,8 @@
 
 #include "core/NetTask.h"
 
+#include "adt/adt_hooks.h"
+
 bool is_connection_possible = true;
 bool canRebalancingHeavyRequests = false;
 int netActivityCmdOption = 0;
@@ -38,6 +40,15 @@ bool (*addNetTask)(NetTask*) = dropTask;
 int32_t (*serverVersionNumber)() = noVersion;
 double (*currentUserId)() = noUser;
 bool (*httpOpenNode)(double, bool, adt::LongString*, adt::LongString, bool) = noBrowser;
+
+static const adt::HookRegistrar registrars[] = {
+    {flush, "core::netlink::flush"},
+    {waitStep, "core::netlink::waitStep"},
+    {addNetTask, "core::netlink::addNetTask"},
+    {serverVersionNumber, "core::netlink::serverVersionNumber"},
+    {currentUserId, "core::netlink::currentUserId"},
+    {httpOpenNode, "core::netlink::httpOpenNode"},
+};
 
 void reset()
 {

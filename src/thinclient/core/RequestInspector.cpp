@@ -7,6 +7,7 @@
 
 #include "adt/adt_clock.h"
 #include "adt/adt_date.h"
+#include "adt/adt_hooks.h"
 #include "adt/adt_log.h"
 #include "adt/adt_unicode.h"
 
@@ -40,6 +41,11 @@ namespace core::inspectorhooks {
 
 adt::LongString (*userName)() = noText;
 adt::LongString (*agentName)() = noText;
+
+static const adt::HookRegistrar registrars[] = {
+    {userName, "core::inspectorhooks::userName"},
+    {agentName, "core::inspectorhooks::agentName"},
+};
 uint32_t applicationStartClock = 0;
 double applicationStartDateTime = 0;
 

@@ -6,6 +6,7 @@
 
 #include "adt/adt_assert.h"
 #include "adt/adt_exception.h"
+#include "adt/adt_hooks.h"
 #include "adt/adt_log.h"
 #include "adt/adt_tagged.h"
 
@@ -79,6 +80,11 @@ namespace taskhooks {
 
 bool (*generateUniqueNumberIdentifier)(double&) = ownUniqueId;
 void (*writeLogLine)(const char*, bool) = plainLogLine;
+
+static const adt::HookRegistrar registrars[] = {
+    {generateUniqueNumberIdentifier, "core::taskhooks::generateUniqueNumberIdentifier"},
+    {writeLogLine, "core::taskhooks::writeLogLine"},
+};
 
 void resetAll()
 {

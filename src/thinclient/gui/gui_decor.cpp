@@ -9,12 +9,14 @@
 #include "gui_widget_services.h"
 #include "gui_system.h"
 #include "style_generic.h"
+#include "adt/adt_hooks.h"
 
 namespace gui {
 namespace decor {
 
 Hooks& hooks() {
   static Hooks h;
+  static const adt::HookRegistrar registrar(h, "gui::decor::Hooks");
   return h;
 }
 

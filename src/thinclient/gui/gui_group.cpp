@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gui_system.h"
+#include "adt/adt_hooks.h"
 
 namespace gui {
 
@@ -14,6 +15,7 @@ Spacer::Spacer(int size) : Widget<Fl_Widget>(nullptr, wsNone) { resize(x(), y(),
 
 FormControlHooks& formControlHooks() {
   static FormControlHooks hooks;
+  static const adt::HookRegistrar registrar(hooks, "gui::FormControlHooks");
   return hooks;
 }
 

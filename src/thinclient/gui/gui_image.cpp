@@ -20,6 +20,7 @@
 #include "fltk/sdl_input.h"
 #include "gui_system.h"
 #include "nfd/nfd.h"
+#include "adt/adt_hooks.h"
 
 namespace gui {
 
@@ -27,7 +28,6 @@ namespace {
 
 // Plain defaults: no menus or message boxes yet; the desktop dialogs and
 // the process clipboard.
-void noMenu(Image*, ImageMenuEntry*, int, int) {}
 void logWarning(const char* text, const char* caption, unsigned) {
   adt::StringBuffer line;
   line << (caption ? caption : "") << ": " << (text ? text : "");
@@ -66,11 +66,12 @@ void clipboardStoreImage(adt::MemoryBuffer& pixels, int w, int h, int bpp) {
   core::globalClipboard.storeImage(pixels, w, h, bpp);
 }
 
-const ImageWidgetHooks plainHooks = {noMenu,         logWarning,     openDialog,           saveDialog,
+const ImageWidgetHooks plainHooks = {logWarning,     openDialog,           saveDialog,
                                      dialogError,    clipboardBusy,  clipboardReady,       clipboardHas,
                                      clipboardClear, clipboardPreparePaste, clipboardLoad, clipboardRead,
                                      clipboardStoreImage};
 ImageWidgetHooks hooks_ = plainHooks;
+const adt::HookRegistrar registrar(hooks_, "gui::ImageWidgetHooks");
 
 constexpr unsigned CLIPBOARD_BITMAP = 16, CLIPBOARD_PNG = 32;
 
@@ -96,14 +97,21 @@ void appendDotted(adt::LongString& name, const char* extension) {
   if (!endsWith(name, d.c_str())) name += d;
 }
 
-ImageMenuEntry* entry(int tag) {
-  for (ImageMenuEntry* e = Image::STD_IMAGE_MENU; e->caption || e->tag || e->flags; e++)
-    if (e->tag == tag) return e;
+MenuItem* entry(int id) {
+  for (MenuItem* e = Image::STD_IMAGE_ITEMS; e->text; e++)
+    if (e->id == id && !e->isSeparator()) return e;
   return nullptr;
 }
 
-void setFlag(int tag, uint8_t flag, bool on) {
-  if (ImageMenuEntry* e = entry(tag)) e->flags = (uint8_t)(on ? e->flags | flag : e->flags & ~flag);
+void setFlag(int id, uint8_t flag, bool on) {
+  if (MenuItem* e = entry(id)) e->flags = (uint8_t)(on ? e->flags | flag : e->flags & ~flag);
+}
+
+MenuItem imageItem(int id, const char* text) {
+  MenuItem m = {};
+  m.id = id;
+  m.text = text;
+  return m;
 }
 
 }  // namespace
@@ -111,28 +119,53 @@ void setFlag(int tag, uint8_t flag, bool on) {
 ImageWidgetHooks& imageWidgetHooks() { return hooks_; }
 void resetImageWidgetHooks() { hooks_ = plainHooks; }
 
-ImageMenuEntry Image::STD_IMAGE_MENU[12] = {
-    {miView, "Просмотр", 0},
-    {miCopy, "Копировать", 0},
-    {miPaste, "Вставить", 0},
-    {miClear, "Очистить", 0},
-    {-1, "", ImageMenuEntry::SEPARATOR},
-    {miCenter, "По центру", 0},
-    {miShowfull, "Показать полностью", 0},
-    {-1, "", ImageMenuEntry::SEPARATOR},
-    {miFromfile, "Вставить из файла...", 0},
-    {miFromnode, "Вставить из узла...", 0},
-    {miTofile, "Сохранить в файл...", 0},
-    {0, nullptr, 0},
+MenuItem Image::STD_IMAGE_ITEMS[11] = {
+    imageItem(miView, "Просмотр"),
+    imageItem(miCopy, "Копировать"),
+    imageItem(miPaste, "Вставить"),
+    imageItem(miClear, "Очистить"),
+    *MenuItem::separator(),
+    imageItem(miCenter, "По центру"),
+    imageItem(miShowfull, "Показать полностью"),
+    *MenuItem::separator(),
+    imageItem(miFromfile, "Вставить из файла..."),
+    imageItem(miFromnode, "Вставить из узла..."),
+    imageItem(miTofile, "Сохранить в файл..."),
 };
 
-Image::Image() : Widget<Fl_Widget>(nullptr, wsNone) {}
+DynamicMenuItem Image::STD_IMAGE_MENU[12] = {
+    {&STD_IMAGE_ITEMS[0], nullptr}, {&STD_IMAGE_ITEMS[1], nullptr}, {&STD_IMAGE_ITEMS[2], nullptr},
+    {&STD_IMAGE_ITEMS[3], nullptr}, {&STD_IMAGE_ITEMS[4], nullptr}, {&STD_IMAGE_ITEMS[5], nullptr},
+    {&STD_IMAGE_ITEMS[6], nullptr}, {&STD_IMAGE_ITEMS[7], nullptr}, {&STD_IMAGE_ITEMS[8], nullptr},
+    {&STD_IMAGE_ITEMS[9], nullptr}, {&STD_IMAGE_ITEMS[10], nullptr}, {nullptr, nullptr},
+};
 
-Image::Image(adt::MemoryBuffer&& content, Fl_Widget* owner) : Widget<Fl_Widget>(nullptr, wsNone) {
+Image::Image() : Widget<Fl_Widget>(nullptr, wsNone) {
+  _menu.beforePopupSignal.attach(this, beforePopupMenuHandler);
+  _menu.afterPopupSignal.attach(this, afterPopupMenuHandler);
+}
+
+Image::Image(adt::MemoryBuffer&& content, Fl_Widget* owner) : Image() {
   _content = std::move(content);
-  _popup = STD_IMAGE_MENU;
+  _menuItems.assign(STD_IMAGE_MENU);
+  _popup = &_menu;
   _owner = owner;
   decode();
+}
+
+void Image::setStandardPopupMenu() {
+  if (_menuItems.sources.isEmpty()) _menuItems.assign(STD_IMAGE_MENU);
+  _popup = &_menu;
+}
+
+void Image::beforePopupMenuHandler(core::Signal& s) {
+  if (Image* img = dynamic_cast<Image*>(s.receiver())) img->beforePopupMenuCallback();
+}
+
+void Image::afterPopupMenuHandler(core::Signal& s) {
+  Image* img = dynamic_cast<Image*>(s.receiver());
+  const MenuItem* item = static_cast<const MenuItem*>(s.data());
+  if (img && item) img->afterPopupMenuCallback(item->id);
 }
 
 Image::~Image() { Fl::remove_timeout(nullptr, this); }
@@ -315,10 +348,7 @@ int Image::handle(int event) {
       break;
     case FL_RELEASE:
       if (Fl::event_state() & FL_BUTTON3) {
-        if (_popup) {
-          beforePopupMenuCallback();
-          hooks_.popupMenu(this, _popup, Fl::event_x(), Fl::event_y());
-        }
+        if (_popup) _popup->popup(nullptr);
         return 1;
       }
       break;
@@ -337,25 +367,27 @@ void Image::beforePopupMenuCallback() {
   IImageViewer* v = viewer();
   bool modify = v && v->canModifyData();
   bool content = !_content.IsEmpty();
-  setFlag(miPaste, ImageMenuEntry::INACTIVE, !(modify && canPaste()));
-  setFlag(miClear, ImageMenuEntry::INACTIVE, !(modify && content));
-  setFlag(miFromfile, ImageMenuEntry::INACTIVE, !modify);
-  setFlag(miFromnode, ImageMenuEntry::INACTIVE, !modify);
-  setFlag(miTofile, ImageMenuEntry::INACTIVE, !content);
-  setFlag(miView, ImageMenuEntry::INACTIVE, !content);
-  setFlag(miCenter, ImageMenuEntry::CHECKED, _center);
-  setFlag(miShowfull, ImageMenuEntry::CHECKED, _showFull);
+  setFlag(miPaste, MenuItemFlag::Disabled, !(modify && canPaste()));
+  setFlag(miClear, MenuItemFlag::Disabled, !(modify && content));
+  setFlag(miFromfile, MenuItemFlag::Disabled, !modify);
+  setFlag(miFromnode, MenuItemFlag::Disabled, !modify);
+  setFlag(miTofile, MenuItemFlag::Disabled, !content);
+  setFlag(miView, MenuItemFlag::Disabled, !content);
+  setFlag(miCenter, MenuItemFlag::Checked, _center);
+  setFlag(miShowfull, MenuItemFlag::Checked, _showFull);
   if (_naturalWidth == w() && _naturalHeight == h()) {
-    setFlag(miCenter, ImageMenuEntry::INACTIVE, true);
-    setFlag(miShowfull, ImageMenuEntry::INACTIVE, true);
+    setFlag(miCenter, MenuItemFlag::Disabled, true);
+    setFlag(miShowfull, MenuItemFlag::Disabled, true);
   } else {
-    setFlag(miCenter, ImageMenuEntry::INACTIVE, false);
-    setFlag(miShowfull, ImageMenuEntry::INACTIVE, !(w() < _naturalWidth || h() < _naturalHeight));
+    setFlag(miCenter, MenuItemFlag::Disabled, false);
+    setFlag(miShowfull, MenuItemFlag::Disabled, !(w() < _naturalWidth || h() < _naturalHeight));
   }
   bool hide = v && v->privateMode();
-  setFlag(miView, ImageMenuEntry::HIDDEN, hide);
-  setFlag(miCopy, ImageMenuEntry::HIDDEN, hide);
-  setFlag(miTofile, ImageMenuEntry::HIDDEN, hide);
+  setFlag(miView, MenuItemFlag::Hidden, hide);
+  setFlag(miCopy, MenuItemFlag::Hidden, hide);
+  setFlag(miTofile, MenuItemFlag::Hidden, hide);
+  _menuItems.invalidate();
+  _menu.items(_menuItems.items());
 }
 
 void Image::afterPopupMenuCallback(int tag) {
@@ -392,8 +424,8 @@ void Image::afterPopupMenuCallback(int tag) {
       importFromFile();
       break;
     case miFromnode: {
-      ImageMenuEntry* e = entry(miFromnode);
-      hooks_.warning("Не реализовано действие пункта меню", e ? e->caption : "", 0);
+      MenuItem* e = entry(miFromnode);
+      hooks_.warning("Не реализовано действие пункта меню", e ? e->text : "", 0);
       break;
     }
     case miTofile:

@@ -9,6 +9,7 @@
 #include "adt/adt_membuf.h"
 #include "adt/adt_strings.h"
 #include "gui_image_tools.h"
+#include "gui_menu.h"
 #include "gui_surface.h"
 #include "gui_widget.h"
 
@@ -29,20 +30,9 @@ class IImageViewer {
 
 class Image;
 
-// One entry of the context menu; flags as menu entries have them.
-struct ImageMenuEntry {
-  enum : uint8_t { INACTIVE = 0x01, CHECKED = 0x02, SEPARATOR = 0x04, HIDDEN = 0x20 };
-  int tag;
-  const char* caption;
-  uint8_t flags;
-};
-
-// Services of the menus, message boxes, file dialogs and clipboard, with
-// plain defaults until those layers install theirs.
+// Services of the message boxes, file dialogs and clipboard, with plain
+// defaults until those layers install theirs.
 struct ImageWidgetHooks {
-  // Shows the entries (ending in an all-zero one) at (x, y); a choice calls
-  // image->afterPopupMenuCallback(tag). The default shows nothing.
-  void (*popupMenu)(Image* image, ImageMenuEntry* entries, int x, int y);
   void (*warning)(const char* text, const char* caption, unsigned buttons);
   int (*openDialog)(const char* extensions, const char* startFolder, const char* defaultName,
                     const char** filterNames, int filterCount, adt::LongString& path);
@@ -76,8 +66,10 @@ class Image : public Widget<Fl_Widget> {
     miFromnode = 8,
     miTofile = 9
   };
-  // Shared by all image widgets; rewritten before every popup.
-  static ImageMenuEntry STD_IMAGE_MENU[12];
+  // The standard context menu, shared by all image widgets; the flags of
+  // its templates are rewritten before every popup.
+  static MenuItem STD_IMAGE_ITEMS[11];
+  static DynamicMenuItem STD_IMAGE_MENU[12];
 
   Image();
   Image(adt::MemoryBuffer&& content, Fl_Widget* owner);
@@ -96,7 +88,7 @@ class Image : public Widget<Fl_Widget> {
   void setParams(bool autoSize, bool center, bool stretch, bool proportional, bool showFull,
                  adt::LongString exportName, adt::LongString fileName, adt::LongString fileExt,
                  tools::ImageFormat format, tools::FileFormat fileFormat, double id);
-  void setStandardPopupMenu() { _popup = STD_IMAGE_MENU; }
+  void setStandardPopupMenu();
   void setEmptyPopupMenu() { _popup = nullptr; }
   int imageWidth() const { return _surface.w(); }
   int imageHeight() const { return _surface.h(); }
@@ -111,6 +103,9 @@ class Image : public Widget<Fl_Widget> {
 
   void beforePopupMenuCallback();
   void afterPopupMenuCallback(int tag);
+  // Handlers of the menu's signals; the receiver is the image.
+  static void beforePopupMenuHandler(core::Signal& s);
+  static void afterPopupMenuHandler(core::Signal& s);
 
   // Filter name, dialog pattern and extension for a format; null outputs
   // are skipped.
@@ -129,7 +124,9 @@ class Image : public Widget<Fl_Widget> {
   bool _stretch = false;
   bool _proportional = false;
   bool _showFull = false;
-  ImageMenuEntry* _popup = nullptr;
+  DynamicMenuItems _menuItems;
+  PopupMenu _menu;
+  PopupMenu* _popup = nullptr;
   adt::MemoryBuffer _importBuffer;
   Fl_Widget* _owner = nullptr;
   int32_t _imageX = 0, _imageY = 0, _imageHeight = 0, _imageWidth = 0;

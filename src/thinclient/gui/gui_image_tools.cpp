@@ -10,6 +10,7 @@
 
 #include "global_image_list.h"
 #include "gui_memory_stream.h"
+#include "adt/adt_hooks.h"
 
 namespace gui {
 
@@ -77,6 +78,7 @@ void nothing() {}
 
 const ImageToolHooks plain = {plainDetect, plainBmpToPng, plainRawBitmap, noTiff, nothing, createSurfaceFromIcon};
 ImageToolHooks hooks_ = plain;
+const adt::HookRegistrar registrar(hooks_, "gui::ImageToolHooks");
 
 }  // namespace
 

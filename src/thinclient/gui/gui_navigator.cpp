@@ -15,8 +15,6 @@
 
 namespace gui {
 
-void (*Navigator::chevronMenuPopup)(Navigator*, int, int, int, int) = nullptr;
-
 namespace {
 
 using NS = NavigatorStyle;
@@ -47,7 +45,10 @@ Paddings paddingsOf(const Navigator& nav) {
 
 // ---- navigator
 
-Navigator::Navigator() : Group(nullptr, wsPanel) { box(FL_FLAT_BOX); }
+Navigator::Navigator() : Group(nullptr, wsPanel) {
+  box(FL_FLAT_BOX);
+  chevronMenu.afterPopupSignal.attach(this, nullptr);
+}
 
 Navigator::~Navigator() { chevronItems.clear(); }
 
@@ -243,12 +244,16 @@ void Navigator::chevronPopup() {
     Fl_Widget* c = child(i);
     if (c->as_group()) continue;
     if (NavigatorItemList* list = dynamic_cast<NavigatorItemList*>(c)) {
-      NavigatorMenuItem e;
-      for (int n = 0; list->getItemByIndex(n, e); n++) {
-        e.tag = i;
-        e.subIndex = n;
-        chevronItems.pushBack(e);
-        e = NavigatorMenuItem{};
+      for (int n = 0; const MenuItem* e = list->getItemByIndex(n); n++) {
+        MenuItem item = {};
+        item.id = i;
+        item.text = e->text;
+        item.flags = e->flags;
+        item.imageIndex = e->imageIndex;
+        item.hint = e->hint;
+        item.data = n;
+        item.callback = chevronItemClick;
+        chevronItems.pushBack(item);
       }
       continue;
     }
@@ -260,34 +265,35 @@ void Navigator::chevronPopup() {
       continue;
     }
     if (!b->visible() || !(b->buttonFlags & NavigatorButton::Overflowed)) continue;
-    if (count > 0 && (b->buttonFlags & NavigatorButton::SeparatorBefore)) {
-      NavigatorMenuItem sep;
-      sep.tag = -1;
-      sep.flags = 0x04;
-      chevronItems.pushBack(sep);
-    }
-    NavigatorMenuItem item;
-    item.tag = i;
+    if (count > 0 && (b->buttonFlags & NavigatorButton::SeparatorBefore)) chevronItems.pushBack(*MenuItem::separator());
+    MenuItem item = {};
+    item.id = i;
     const char* tip = b->tooltip();
-    item.caption = b->caption.IsEmpty() && tip ? adt::LongString(tip) : b->caption;
-    item.flags = (b->buttonFlags & NavigatorButton::Enabled ? 0 : 0x01) |
-                 (b->buttonFlags & NavigatorButton::Checked ? 0x02 : 0);
-    item.imageId = b->imageId;
-    if (tip) item.hint = adt::LongString(tip);
+    item.text = b->caption.IsEmpty() && tip ? tip : b->caption.c_str();
+    item.flags = (b->buttonFlags & NavigatorButton::Enabled ? 0 : MenuItemFlag::Disabled) |
+                 (b->buttonFlags & NavigatorButton::Checked ? MenuItemFlag::Checked : 0);
+    item.imageIndex = b->imageId;
+    item.hint = tip;
+    item.callback = chevronItemClick;
     chevronItems.pushBack(item);
     count++;
   }
   if (!chevron) return;
-  chevronLargeIcons = largeImages;
-  chevronItems.pushBack(NavigatorMenuItem{});
-  if (chevronMenuPopup) chevronMenuPopup(this, chevron->x(), chevron->y(), chevron->w(), chevron->h());
+  if (largeImages)
+    chevronMenu.options |= PopupMenu::LargeItems;
+  else
+    chevronMenu.options &= ~PopupMenu::LargeItems;
+  chevronItems.pushBack(*MenuItem::null());
+  chevronMenu.popupAt(chevron->x(), chevron->y(), chevron->w(), chevron->h(), chevronItems.data());
 }
 
-void Navigator::chevronItemClick(const NavigatorMenuItem& item) {
-  if (item.tag < 0 || item.tag >= children()) return;
-  Fl_Widget* c = child(item.tag);
+void Navigator::chevronItemClick(core::Signal& s) {
+  Navigator* nav = dynamic_cast<Navigator*>(s.receiver());
+  const MenuItem* item = static_cast<const MenuItem*>(s.data());
+  if (!nav || !item || item->id < 0 || item->id >= nav->children()) return;
+  Fl_Widget* c = nav->child(item->id);
   if (c->as_group()) return;
-  if (NavigatorItemList* list = dynamic_cast<NavigatorItemList*>(c)) list->setCurrentItem((unsigned long)item.subIndex);
+  if (NavigatorItemList* list = dynamic_cast<NavigatorItemList*>(c)) list->setCurrentItem((unsigned long)item->data);
   if (NavigatorButton* b = dynamic_cast<NavigatorButton*>(c)) b->doClick(true);
 }
 

@@ -6,6 +6,7 @@
 #include "adt/adt_array.h"
 #include "adt/adt_strings.h"
 #include "gui_group.h"
+#include "gui_menu.h"
 #include "style_edit.h"
 #include "style_navigator.h"
 
@@ -37,22 +38,12 @@ class NavigatorToolbar {
   virtual bool visibleChangedFlag() const = 0;
 };
 
-// An entry of a chevron menu.
-struct NavigatorMenuItem {
-  int tag = 0;
-  adt::LongString caption;
-  unsigned char flags = 0;  // 0x01 inactive, 0x02 checked, 0x04 separator
-  int imageId = 0;
-  adt::LongString hint;
-  int subIndex = 0;
-};
-
 // A button that stands for a list of entries (the toolbar's item sets).
 class NavigatorItemList {
  public:
   virtual ~NavigatorItemList() {}
-  // The n-th entry, false past the end.
-  virtual bool getItemByIndex(int n, NavigatorMenuItem& out) = 0;
+  // The n-th entry, null past the end.
+  virtual const MenuItem* getItemByIndex(int n) = 0;
   virtual void setCurrentItem(unsigned long index) = 0;
 };
 
@@ -127,14 +118,11 @@ class Navigator : public Group {
   void largeImageSize(int size);
   unsigned onEdge(const NavigatorButton& b) const;
   void chevronPopup();
-  // A chevron menu entry was picked.
-  void chevronItemClick(const NavigatorMenuItem& item);
+  // Handler of the chevron menu's items; the receiver is the navigator.
+  static void chevronItemClick(core::Signal& s);
   void drawNavigatorBox(const NavigatorStyle& s, int available, bool overflow) const;
   NavigatorEditHost* editHost() const { return dynamic_cast<NavigatorEditHost*>(parent()); }
   int iconSide() const;
-
-  // Shows the chevron menu at a rectangle; installed by the menus.
-  static void (*chevronMenuPopup)(Navigator* nav, int x, int y, int w, int h);
 
   mutable adt::SharedPtr<NavigatorStyle> ownStyle;
   int imageSize = 1;
@@ -145,8 +133,9 @@ class Navigator : public Group {
   int chevronWidth = 0, chevronHeight = 0;
   int hiddenStart = -1, hiddenEnd = -1;
   bool noPaddings = false;
-  adt::Array<NavigatorMenuItem> chevronItems;
-  bool chevronLargeIcons = false;
+  PopupMenu chevronMenu;
+  // Items of the last chevron popup.
+  adt::Array<MenuItem> chevronItems;
   bool dividerBeforeFirst = false;
 };
 

@@ -11,6 +11,7 @@
 #include "net/ServerConnection.h"
 #include "fltk/fltk_sdl2_font.h"
 #include "gui_raster_font.h"
+#include "adt/adt_hooks.h"
 
 namespace gui {
 
@@ -174,6 +175,14 @@ TextCacheHooks textCaches_ = {clearTextures, clearSchemeFonts, clearScanlines};
 bool noWaitWindow() { return false; }
 bool noLine(const char*) { return false; }
 WaitLogHooks waitLog_ = {noWaitWindow, noLine};
+
+const adt::HookRegistrar registrars[] = {
+    {server_, "gui::ServerHooks"},
+    {icons_, "gui::IconCollectionHooks"},
+    {raster_, "gui::RasterFontHooks"},
+    {textCaches_, "gui::TextCacheHooks"},
+    {waitLog_, "gui::WaitLogHooks"},
+};
 
 }  // namespace
 

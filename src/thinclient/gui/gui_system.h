@@ -120,6 +120,8 @@ struct DisplaySeam {
 DisplaySeam& displaySeam();
 
 // Services of higher layers and of the painters, with plain defaults.
+// This and every other hook structure of the layer registers with adt::HookRegistry
+// (adt_hooks.h): HookRegistry::Reset(gui::hooks()) puts one back to its defaults.
 struct GuiHooks {
   bool (*batchMode)();
   const char* (*installFile)();

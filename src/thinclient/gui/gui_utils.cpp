@@ -5,6 +5,7 @@
 #include <SDL2/SDL_image.h>
 
 #include "adt/adt_assert.h"
+#include "adt/adt_hooks.h"
 #include "gui_paint_offscreen.h"
 #include "gui_system.h"
 #include "style_generic.h"
@@ -17,6 +18,7 @@ namespace {
 
 void noAgentIcon(adt::MemoryBuffer& out) { out.Clear(); }
 AgentIconHooks agentHooks_ = {noAgentIcon};
+const adt::HookRegistrar agentRegistrar(agentHooks_, "gui::AgentIconHooks");
 
 int toInt(double v) {
   ADT_ASSERT(v >= -2147483648.0 && v <= 2147483647.0);

@@ -9,6 +9,7 @@
 #include "core/Constants.h"
 #include "font_manager.h"
 #include "gui_decor.h"
+#include "gui_menu.h"
 #include "fltk/sdl_input.h"
 #include "gui_painter.h"
 #include "gui_system.h"
@@ -17,7 +18,6 @@ namespace gui {
 
 int Window::windowBorderW = 10;
 int Window::floatingBorderW = 5;
-void (*Window::dockMenuPopup)(Window*, int, int, int, int) = nullptr;
 
 namespace {
 using WF = WindowFlags;
@@ -506,25 +506,47 @@ void Window::closeCallback(Fl_Widget* b, void*) {
   if (connected) w->closeSignal.call(w);
 }
 
+MenuItem* Window::dockMenuItems() {
+  // Ten items and the zero item that ends them.
+  static MenuItem items[11];
+  return items;
+}
+
 void Window::buildDockMenu() {
   static const struct {
     const char* caption;
     Docking value;
   } entries[5] = {{"Слева", dkLeft}, {"Справа", dkRight}, {"Сверху", dkTop}, {"Снизу", dkBottom},
                   {"Плавающее", dkFloating}};
-  dockMenuCount = 0;
-  for (DockMenuItem& i : dockMenu) i = DockMenuItem{};
+  MenuItem* items = dockMenuItems();
+  for (int i = 0; i < 11; i++) items[i] = *MenuItem::null();
   const unsigned mask = dockable();
   const Docking state = dockState();
-  for (const auto& e : entries)
-    if (mask & e.value) dockMenu[dockMenuCount++] = DockMenuItem{e.caption, e.value, (state & e.value) != 0};
+  int n = 0;
+  for (const auto& e : entries) {
+    if (!(mask & e.value)) continue;
+    items[n].id = e.value;
+    items[n].text = e.caption;
+    if (state & e.value) items[n].flags = MenuItemFlag::Checked;
+    n++;
+  }
+}
+
+void Window::dockPickedCallback(core::Signal& s) {
+  Window* w = dynamic_cast<Window*>(s.receiver());
+  const MenuItem* item = static_cast<const MenuItem*>(s.data());
+  if (w && item) w->dockTo(item->id);
 }
 
 void Window::dockCallback(Fl_Widget* b, void*) {
   Window* w = windowOf(b);
   if (!w) return;
   w->buildDockMenu();
-  if (dockMenuPopup) dockMenuPopup(w, w->dockBtn.x(), w->dockBtn.y(), w->dockBtn.w(), w->dockBtn.h());
+  if (!w->dockMenu) {
+    w->dockMenu = new PopupMenu(dockMenuItems());
+    w->dockMenu->afterPopupSignal.attach(w, dockPickedCallback);
+  }
+  w->dockMenu->popupAt(w->dockBtn.x(), w->dockBtn.y(), w->dockBtn.w(), w->dockBtn.h(), dockMenuItems());
 }
 
 // ---- events

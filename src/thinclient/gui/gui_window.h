@@ -19,12 +19,8 @@
 
 namespace gui {
 
-// An entry of the docking menu.
-struct DockMenuItem {
-  const char* caption;
-  Docking value;
-  bool checked;
-};
+struct MenuItem;
+class PopupMenu;
 
 // Construction flags.
 struct WindowFlags {
@@ -173,9 +169,8 @@ class Window : public Group {
   BarButton maximizeBtn{2, 0};
   BarButton collapseBtn{3, 0};
   BarButton dockBtn{5, 0};
-  // The docking menu of the last popup; the menus of the input layer show it.
-  DockMenuItem dockMenu[10] = {};
-  int dockMenuCount = 0;
+  // The docking menu, made on first use.
+  adt::UniquePtr<PopupMenu> dockMenu;
   Window* ownerModal = nullptr;
   unsigned windowFlags;
   adt::LongString caption;
@@ -204,12 +199,12 @@ class Window : public Group {
   static void closeCallback(Fl_Widget* w, void*);
   static void dockCallback(Fl_Widget* w, void*);
   static void batchCancel(void* data);
-  // Fills the docking menu from dockable() and dockState().
+  // Fills the shared docking menu table from dockable() and dockState().
   void buildDockMenu();
-  // An entry of the docking menu was picked.
-  void dockPicked(Docking value) { dockTo(value); }
-  // Shows the docking menu at the docking button; installed by the menus.
-  static void (*dockMenuPopup)(Window* w, int x, int y, int width, int height);
+  // The shared table: up to ten items, each with its docking value as id.
+  static MenuItem* dockMenuItems();
+  // Handler of a picked docking item; the receiver is the window.
+  static void dockPickedCallback(core::Signal& s);
 
  private:
   bool openerValid() const { return openerRect[2] >= openerRect[0] && openerRect[3] >= openerRect[1]; }

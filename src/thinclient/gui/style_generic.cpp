@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "adt/adt_assert.h"
+#include "adt/adt_hooks.h"
 #include "gui_painter.h"
 #include "gui_system.h"
 #include "gui_utils.h"
@@ -68,6 +69,7 @@ void fill(int x, int y, int w, int h) {
 }  // namespace
 
 void (*drawRoundBoxCornerHook)(int, int, int, Corner, Fl_Color, Fl_Color, unsigned char) = draw_round_box_corners;
+static const adt::HookRegistrar cornerRegistrar(drawRoundBoxCornerHook, "drawRoundBoxCornerHook");
 
 void drawBox(const SDL_Rect& rect, const BorderRadius& br, Fl_Color color, Fl_Color edgeColor,
              DrawCorners drawCorners, DrawEdges drawEdges, unsigned char alpha, bool allowLargeRadius) {

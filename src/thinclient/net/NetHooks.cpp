@@ -2,6 +2,7 @@
 
 #include "net/TLSConnection.h"
 
+#include "adt/adt_hooks.h"
 #include "adt/adt_sysfunc.h"
 
 namespace net::hooks {
@@ -39,6 +40,18 @@ void (*refreshAllNodes)() = noRefreshAll;
 std::unique_ptr<TlsConnection> (*startTls)(adt::Socket&, const adt::LongString&) = startOpenSslTls;
 adt::LongString (*executablePath)() = ownExecutable;
 bool (*isShiftKey)() = noShift;
+
+static const adt::HookRegistrar registrars[] = {
+    {afterLogin, "net::hooks::afterLogin"},
+    {userUiSettingsTask, "net::hooks::userUiSettingsTask"},
+    {initIDTemplate, "net::hooks::initIDTemplate"},
+    {replicate, "net::hooks::replicate"},
+    {refreshNode, "net::hooks::refreshNode"},
+    {refreshAllNodes, "net::hooks::refreshAllNodes"},
+    {startTls, "net::hooks::startTls"},
+    {executablePath, "net::hooks::executablePath"},
+    {isShiftKey, "net::hooks::isShiftKey"},
+};
 
 void resetAll()
 {

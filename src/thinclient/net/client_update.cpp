@@ -11,6 +11,7 @@
 #include "adt/adt_clock.h"
 #include "adt/adt_exception.h"
 #include "adt/adt_filepath.h"
+#include "adt/adt_hooks.h"
 #include "adt/adt_log.h"
 #include "adt/adt_tagged.h"
 
@@ -168,6 +169,12 @@ ClientUpdateState* (*createStateWindow)() = defaultState;
 UpdateWindow* (*createConfirmWindow)(const char*, const char*, const char*, const char*) = defaultConfirm;
 UpdateWindow* (*createErrorWindow)(const char*, const char*) = defaultError;
 void (*exitProcess)() = defaultExit;
+static const adt::HookRegistrar registrars[] = {
+    {createStateWindow, "core::updatehooks::createStateWindow"},
+    {createConfirmWindow, "core::updatehooks::createConfirmWindow"},
+    {createErrorWindow, "core::updatehooks::createErrorWindow"},
+    {exitProcess, "core::updatehooks::exitProcess"},
+};
 void resetAll()
 {
     createStateWindow = defaultState;

@@ -69,9 +69,9 @@ TEST_F(NavigatorTest, ButtonsThatDoNotFitHideBehindTheChevron)
     EXPECT_EQ(nav.handle(FL_PUSH), 1) << "a click in the hidden span is swallowed";
     nav.chevronPopup();
     ASSERT_EQ(nav.chevronItems.count(), 4u) << "two buttons, a separator and the end";
-    EXPECT_EQ(nav.chevronItems[0].tag, 1);
+    EXPECT_EQ(nav.chevronItems[0].id, 1);
     EXPECT_EQ(nav.chevronItems[1].flags, 0x04);
-    EXPECT_EQ(nav.chevronItems[2].tag, 2);
+    EXPECT_EQ(nav.chevronItems[2].id, 2);
     nav.size(300, nav.h());
     nav.draw();
     EXPECT_TRUE(chevron->buttonFlags & NB::Overflowed) << "everything fits: the chevron hides";

@@ -4,6 +4,7 @@
 #include <FL/Fl_Window.H>
 
 #include "gui_system.h"
+#include "gui_menu.h"
 #include "gui_window.h"
 #include "layout_fixture.h"
 
@@ -271,11 +272,13 @@ TEST_F(WindowTest, DefaultDockingMenu)
 {
     Window w("", WF::dockButton);
     w.buildDockMenu();
-    ASSERT_EQ(w.dockMenuCount, 2);
-    EXPECT_STREQ(w.dockMenu[0].caption, "Справа");
-    EXPECT_FALSE(w.dockMenu[0].checked);
-    EXPECT_STREQ(w.dockMenu[1].caption, "Плавающее");
-    EXPECT_TRUE(w.dockMenu[1].checked);
+    MenuItem* items = Window::dockMenuItems();
+    EXPECT_STREQ(items[0].text, "Справа");
+    EXPECT_EQ(items[0].id, dkRight);
+    EXPECT_FALSE(items[0].flags & MenuItemFlag::Checked);
+    EXPECT_STREQ(items[1].text, "Плавающее");
+    EXPECT_TRUE(items[1].flags & MenuItemFlag::Checked);
+    EXPECT_EQ(items[2].text, nullptr) << "the table ends after the two items";
 }
 
 } // namespace

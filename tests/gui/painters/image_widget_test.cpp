@@ -74,10 +74,10 @@ protected:
         GuiMainLoopProcessTimers();
     }
     void TearDown() override { gui::resetImageWidgetHooks(); }
-    static uint8_t flags(int tag)
+    static uint8_t flags(int id)
     {
-        for (gui::ImageMenuEntry* e = gui::Image::STD_IMAGE_MENU; e->caption; e++)
-            if (e->tag == tag) return e->flags;
+        for (gui::MenuItem* e = gui::Image::STD_IMAGE_ITEMS; e->text; e++)
+            if (e->id == id && !e->isSeparator()) return e->flags;
         return 0xFF;
     }
     TempHome home;
@@ -173,13 +173,6 @@ TEST_F(ImageWidgetTest, UnknownContentShowsItsPlaceholder)
     gui::resetFontSystem();
 }
 
-int menuShown;
-gui::ImageMenuEntry* shownEntries;
-void recordMenu(gui::Image*, gui::ImageMenuEntry* entries, int, int)
-{
-    menuShown++;
-    shownEntries = entries;
-}
 bool clipboardHasNothing(unsigned) { return false; }
 bool clipboardHasPng(unsigned f) { return f == 32; }
 std::vector<std::string> warnings;
@@ -192,12 +185,11 @@ TEST_F(ImageWidgetTest, MenuStatesFollowOwnerContentAndSize)
 {
     Owner owner;
     gui::imageWidgetHooks().clipboardHas = clipboardHasNothing;
-    gui::imageWidgetHooks().popupMenu = recordMenu;
     gui::Image img(png(60, 40), &owner);
     img.resize(0, 0, 60, 40);
     img.beforePopupMenuCallback();
     using M = gui::Image;
-    const uint8_t off = gui::ImageMenuEntry::INACTIVE, hidden = gui::ImageMenuEntry::HIDDEN;
+    const uint8_t off = gui::MenuItemFlag::Disabled, hidden = gui::MenuItemFlag::Hidden;
     EXPECT_TRUE(flags(M::miPaste) & off) << "nothing to paste";
     EXPECT_FALSE(flags(M::miClear) & off);
     EXPECT_FALSE(flags(M::miTofile) & off);
@@ -211,7 +203,7 @@ TEST_F(ImageWidgetTest, MenuStatesFollowOwnerContentAndSize)
     img.beforePopupMenuCallback();
     EXPECT_FALSE(flags(M::miPaste) & off);
     EXPECT_FALSE(flags(M::miCenter) & off);
-    EXPECT_TRUE(flags(M::miCenter) & gui::ImageMenuEntry::CHECKED);
+    EXPECT_TRUE(flags(M::miCenter) & gui::MenuItemFlag::Checked);
     EXPECT_FALSE(flags(M::miShowfull) & off) << "narrower than the picture";
     EXPECT_TRUE(flags(M::miView) & hidden);
     EXPECT_TRUE(flags(M::miCopy) & hidden);
@@ -224,13 +216,26 @@ TEST_F(ImageWidgetTest, MenuStatesFollowOwnerContentAndSize)
         EXPECT_TRUE(flags(tag) & off) << tag;
     EXPECT_FALSE(flags(M::miView) & hidden);
 
-    // A right-button release opens the menu; clearing goes to the owner.
+    // A right-button release opens the menu built from the templates; choosing
+    // "Очистить" goes to the owner.
+    owner.modify = true;
     Fl::e_state = FL_BUTTON3;
     EXPECT_EQ(img.handle(FL_RELEASE), 1);
-    EXPECT_EQ(menuShown, 1);
-    EXPECT_EQ(shownEntries, gui::Image::STD_IMAGE_MENU);
     Fl::e_state = 0;
-    img.afterPopupMenuCallback(M::miClear);
+    ASSERT_TRUE(img._menu.isShown());
+    gui::MenuItem* shown = img._menu.items();
+    ASSERT_EQ(shown, img._menuItems.built.data());
+    EXPECT_STREQ(shown[0].text, "Просмотр") << "hidden templates vanish from the built menu";
+    gui::MenuGroup* rows = img._menu.window()->group();
+    int clear = -1;
+    for (int i = 0; i < rows->rowCount(); i++)
+        if (rows->row(i)->id == M::miClear) clear = i;
+    ASSERT_GE(clear, 0);
+    rows->currentItem = clear;
+    Fl::e_keysym = FL_Enter;
+    EXPECT_EQ(rows->handle(FL_KEYBOARD), 1);
+    Fl::e_keysym = 0;
+    EXPECT_FALSE(img._menu.isShown());
     ASSERT_EQ(owner.writes.size(), 1u);
     EXPECT_TRUE(owner.writes[0].cleared);
     EXPECT_EQ(img._fileFormat, tools::FILE_DOCX);
@@ -243,7 +248,7 @@ TEST_F(ImageWidgetTest, MenuStatesFollowOwnerContentAndSize)
     Fl::e_state = FL_BUTTON3;
     img.handle(FL_RELEASE);
     Fl::e_state = 0;
-    EXPECT_EQ(menuShown, 1) << "no context menu";
+    EXPECT_FALSE(img._menu.isShown()) << "no context menu";
 }
 
 // A clipboard whose data arrives on the second ask.

@@ -11,6 +11,7 @@
 #include "gui_system.h"
 #include "gui_text.h"
 #include "gui_painter.h"
+#include "adt/adt_hooks.h"
 
 unsigned char fl_color_r, fl_color_g, fl_color_b, fl_color_a;
 int fl_global_alpha = 255;
@@ -104,6 +105,7 @@ const gui::FontHooks standinHooks = {siByNumber,    siWithSize,    siAtHeight, s
                                      siEllipsis,    siUnknown,     siVector};
 
 gui::FontHooks hooks_ = standinHooks;
+const adt::HookRegistrar registrar(hooks_, "gui::FontHooks");
 
 // The first glyph's left bearing is not counted.
 constexpr int DRAW_OFFSET = 1;

@@ -7,6 +7,7 @@
 #include "sdl_input.h"
 #include "gui_system.h"
 #include "sdl_seams.h"
+#include "adt/adt_hooks.h"
 
 char sdl_event_text[32];
 bool sdl2_wait_next_shortcut = false;
@@ -61,6 +62,7 @@ bool deliverKeyDown(Fl_Window* window) {
 
 gui::KeyboardSeam& gui::keyboardSeam() {
   static KeyboardSeam seam = {sdlKeyboardState};
+  static const adt::HookRegistrar registrar(seam, "gui::KeyboardSeam");
   return seam;
 }
 

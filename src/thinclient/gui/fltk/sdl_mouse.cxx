@@ -11,6 +11,7 @@
 #include "sdl_input.h"
 #include "gui_system.h"
 #include "sdl_seams.h"
+#include "adt/adt_hooks.h"
 
 namespace mouse {
 int _state = 0;
@@ -93,6 +94,7 @@ int leftReleaseState(uint32_t tick) {
 
 gui::PointerSeam& gui::pointerSeam() {
   static PointerSeam seam = {sdlPointer, sdlGlobal};
+  static const adt::HookRegistrar registrar(seam, "gui::PointerSeam");
   return seam;
 }
 

@@ -18,6 +18,7 @@
 #include "gui_system.h"
 #include "sdl_icons.h"
 #include "sdl_seams.h"
+#include "adt/adt_hooks.h"
 
 SDL_Window* fl_window = nullptr;
 SDL_GLContext sdl_gl_context = nullptr;
@@ -48,6 +49,7 @@ bool sdlDpi(int index, float& d, float& h, float& v) { return SDL_GetDisplayDPI(
 int sdlWindowDisplay(SDL_Window* w) { return w ? SDL_GetWindowDisplayIndex(w) : 0; }
 
 gui::DisplaySeam seam = {sdlCount, sdlBounds, sdlDpi, sdlWindowDisplay};
+const adt::HookRegistrar seamRegistrar(seam, "gui::DisplaySeam");
 
 bool noFlag() { return false; }
 const char* noText() { return ""; }
@@ -86,6 +88,7 @@ gui::GuiHooks hooks_ = {noFlag,   noText,     noFlag,  noFlag,  noFlag,       no
                         rendererBackEnd_Init, beginPaint, rendererBackEnd_EndPaint, rendererBackEnd_Close,
                         clearImages, rebuildFonts, gui::ageRenderCaches,
                         gui::startFontSystem, nothing,    iconCursor, iconSurface};
+const adt::HookRegistrar hooksRegistrar(hooks_, "gui::GuiHooks");
 
 gui::Window* modalWindow = nullptr;
 

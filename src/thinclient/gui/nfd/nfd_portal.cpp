@@ -16,6 +16,7 @@
 #include "gui_system.h"
 #include "gui_window.h"
 #include "nfd/nfd.h"
+#include "adt/adt_hooks.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ unsigned VERSION_PORTAL_FILE_CHOOSER = 0;
 gui::NfdHooks& gui::nfdHooks() {
   static NfdHooks hooks = {defaultOwn, noOwnOpen, noOwnMultiple, noOwnSave, noOwnFolder, emptyText, emptyText,
                            30000,      3600000};
+  static const adt::HookRegistrar registrar(hooks, "gui::NfdHooks");
   return hooks;
 }
 
