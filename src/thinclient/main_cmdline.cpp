@@ -19,6 +19,7 @@
 #include "common/IniFile.h"
 
 #include "adt/adt_file.h"
+#include "adt/adt_hooks.h"
 #include "adt/adt_log.h"
 
 #include <FL/Fl.H>
@@ -189,20 +190,9 @@ bool readPasswordFrom(int fd, adt::LongString& out)
 
 } // namespace
 
-EntryHooks& entryHooks()
+EntryHooks defaultEntryHooks()
 {
-    static EntryHooks hooks;
-    static bool initialised = false;
-    if (!initialised) {
-        initialised = true;
-        resetEntryHooks();
-    }
-    return hooks;
-}
-
-void resetEntryHooks()
-{
-    EntryHooks& h = entryHooks();
+    EntryHooks h{};
     h.tryUrlActivation = noUrl;
     h.setUseNfdEx = noNfd;
     h.isForceSetUseNfdEx = notForced;
@@ -218,6 +208,19 @@ void resetEntryHooks()
     h.initConfigurationStorage = noStorage;
     h.destroyConfigurationStorage = nothing;
     h.exitProcess = exitNow;
+    return h;
+}
+
+EntryHooks& entryHooks()
+{
+    static EntryHooks hooks = defaultEntryHooks();
+    static const adt::HookRegistrar registrar(hooks, "EntryHooks");
+    return hooks;
+}
+
+void resetEntryHooks()
+{
+    entryHooks() = defaultEntryHooks();
 }
 
 adt::LongString argumentsLogLine(int argc, char** argv)

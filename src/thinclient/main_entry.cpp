@@ -19,6 +19,7 @@
 #include "gui/global_image_list.h"
 #include "gui/gui_draw.h"
 #include "gui/gui_drop_files.h"
+#include "gui/gui_edit.h"
 #include "gui/gui_helpers.h"
 #include "gui/gui_main_window.h"
 #include "gui/gui_system.h"
@@ -219,6 +220,8 @@ void installStartupHooks()
     gui::nfdHooks().testFileDirectory = testFolder;
     core::inspectorhooks::applicationStartClock = applicationStartClock;
     core::inspectorhooks::applicationStartDateTime = applicationStartDateTime;
+    entryHooks().htmlInputAllowed = [] { return gui::Edit::allowHtmlInput(); };
+    entryHooks().allowHtmlInput = [](bool allow) { gui::Edit::allowHtmlInput(allow); };
 }
 
 // The client's own version.
@@ -265,6 +268,8 @@ int mainEntry(int argc, char** argv)
 
     adt::Decimal::doubleToDecimalString = doubleToDecimalString;
     adt::WriteLog(adt::Info, argumentsLogLine(argc, argv).c_str());
+    // The options reach the toolkit and the inputs through these already.
+    installStartupHooks();
 
     if (parseArguments(argc, argv) == ParseOutcome::Help)
         return applicationExitCode;

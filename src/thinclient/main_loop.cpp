@@ -21,6 +21,7 @@
 
 #include "adt/adt_clock.h"
 #include "adt/adt_exception.h"
+#include "adt/adt_hooks.h"
 #include "adt/adt_log.h"
 #include "adt/adt_sysfunc.h"
 #include "adt/adt_thread.h"
@@ -76,20 +77,9 @@ void showLoopError(const char* text, const char* detail)
 
 } // namespace
 
-LoopHooks& loopHooks()
+LoopHooks defaultLoopHooks()
 {
-    static LoopHooks hooks;
-    static bool initialised = false;
-    if (!initialised) {
-        initialised = true;
-        resetLoopHooks();
-    }
-    return hooks;
-}
-
-void resetLoopHooks()
-{
-    LoopHooks& h = loopHooks();
+    LoopHooks h{};
     h.flushNodeContents = noStep;
     h.checkUnusedDrawInfo = noStep;
     h.scriptAsyncJob = noStep;
@@ -98,6 +88,19 @@ void resetLoopHooks()
     h.guiStep = GuiMainLoop;
     h.ticks = sdlTicks;
     h.sleep = sleepMs;
+    return h;
+}
+
+LoopHooks& loopHooks()
+{
+    static LoopHooks hooks = defaultLoopHooks();
+    static const adt::HookRegistrar registrar(hooks, "LoopHooks");
+    return hooks;
+}
+
+void resetLoopHooks()
+{
+    loopHooks() = defaultLoopHooks();
     (void)sdlTicksNotUsed;
     lastTick = 0;
     lastFrameNo = 0;

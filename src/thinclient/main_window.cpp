@@ -21,6 +21,7 @@
 #include "gui/gui_button.h"
 #include "gui/gui_helpers.h"
 #include "gui/gui_label.h"
+#include "gui/gui_menu.h"
 #include "gui/gui_navigator.h"
 #include "gui/gui_paint_offscreen.h"
 #include "gui/gui_system.h"
@@ -308,6 +309,7 @@ ClientMainWindow::ClientMainWindow()
         statusBar->add(l);
 
     requestsButton->box(FL_NO_BOX);
+    requestsButton->callback(requestsCallback);
     requestsButton->clientMargins(2, 2);
     statusBar->clientMargins(2, 2);
     frameRateLabel->align(0);

@@ -27,6 +27,7 @@ namespace paint {
 class OffScreen;
 }
 namespace gui {
+class PopupMenu;
 class Label;
 class Button;
 class Navigator;
@@ -184,6 +185,8 @@ public:
     void loadAwaitingTopics();
 
     // Menus and commands.
+    void getMainMenuItems(adt::Array<gui::MenuItem, false>& items) override;
+    static void requestsCallback(Fl_Widget*, void*);
     void showAbout() override;
     void closeAbout();
     static void closeAboutCallback(core::Signal& signal);
@@ -247,6 +250,7 @@ public:
     int testClickX = -1;
     int testClickY = -1;
     bool testFrameworkRunning = false;
+    std::unique_ptr<gui::PopupMenu> mainMenu;
     bool consoleTabMissing = false;
     Fl_Widget* installerPanel = nullptr;
 

@@ -13,6 +13,7 @@
 #include "gui/theme_vars.h"
 
 #include "adt/adt_exception.h"
+#include "adt/adt_hooks.h"
 #include "adt/adt_log.h"
 #include "adt/adt_tagged.h"
 
@@ -60,20 +61,9 @@ const char* const MainWindow::InitializeProcess::stageNames[13] = {
     "GetStartScriptNodeInfo", "LaunchStartNodeInfo", "GetStartScriptNodeContent", "LaunchStartScript",
     "WaitStartScriptLaunched", "InitMtdTree", "Halt"};
 
-InitHooks& initHooks()
+InitHooks defaultInitHooks()
 {
-    static InitHooks hooks;
-    static bool initialised = false;
-    if (!initialised) {
-        initialised = true;
-        resetInitHooks();
-    }
-    return hooks;
-}
-
-void resetInitHooks()
-{
-    InitHooks& h = initHooks();
+    InitHooks h{};
     h.configurationNeedsLoad = nothingToLoad;
     h.startConfigurationLoad = noLoad;
     h.configurationLoaded = loaded;
@@ -85,6 +75,19 @@ void resetInitHooks()
     h.loadConfiguration = noConfiguration;
     h.storeConfiguration = noStore;
     h.passwordChangeRequired = connectionDemandsPassword;
+    return h;
+}
+
+InitHooks& initHooks()
+{
+    static InitHooks hooks = defaultInitHooks();
+    static const adt::HookRegistrar registrar(hooks, "InitHooks");
+    return hooks;
+}
+
+void resetInitHooks()
+{
+    initHooks() = defaultInitHooks();
 }
 
 MainWindow::InitializeProcess::GetUserStartupTask::GetUserStartupTask(core::RequestCallback* callback)

@@ -16,11 +16,16 @@
 
 #include "common/ZipWriter.h"
 
+#include "gui/gui_button.h"
+#include "gui/gui_helpers.h"
+#include "gui/gui_menu.h"
+
 #include "gui/gui_system.h"
 
 #include "adt/adt_clock.h"
 #include "adt/adt_exception.h"
 #include "adt/adt_filepath.h"
+#include "adt/adt_hooks.h"
 #include "adt/adt_log.h"
 #include "adt/adt_tagged.h"
 
@@ -177,6 +182,7 @@ void requestFileWriter(adt::MemoryBuffer& data, adt::LongString path)
 MainWindowCommands& mainWindowCommands()
 {
     static MainWindowCommands commands{noCommand, noCommand, noCommand, noExport, noCommand};
+    static const adt::HookRegistrar registrar(commands, "MainWindowCommands");
     return commands;
 }
 
@@ -298,6 +304,75 @@ void saveRqlSrqlImpl(void*)
     full.Normalize();
     core::saveToFile(adt::LongString(full.c_str()), adt::LongString("Файл инспектора запросов (*.rql)|*.rql"),
                      requestFileWriter);
+}
+
+namespace {
+
+gui::MenuItem toMenuItem(const MainMenuEntry& e, gui::MenuItem* submenu)
+{
+    gui::MenuItem item{};
+    item.id = e.id;
+    item.text = e.caption;
+    item.flags = e.flags;
+    item.imageIndex = e.imageId;
+    item.submenu = submenu;
+    item.callback = e.callback;
+    return item;
+}
+
+// The process-wide item arrays behind the menus: refilled on every call.
+adt::Array<gui::MenuItem, false>& integrationItems()
+{
+    static adt::Array<gui::MenuItem, false> items;
+    return items;
+}
+
+adt::Array<gui::MenuItem, false>& requestItemsShown()
+{
+    static adt::Array<gui::MenuItem, false> items;
+    return items;
+}
+
+} // namespace
+
+void ClientMainWindow::getMainMenuItems(adt::Array<gui::MenuItem, false>& items)
+{
+    adt::Array<gui::MenuItem, false>& submenu = integrationItems();
+    submenu.clear();
+    for (const MainMenuEntry& e : integrationMenuEntries()) {
+        if (!e.caption || (e.id == 0 && !e.callback && !e.submenu))
+            submenu.pushBack(*gui::MenuItem::null());
+        else
+            submenu.pushBack(toMenuItem(e, nullptr));
+    }
+    std::vector<MainMenuEntry> entries;
+    mainMenuEntries(entries, closeQueryActive);
+    for (const MainMenuEntry& e : entries)
+        items.pushBack(toMenuItem(e, e.submenu ? submenu.data() : nullptr));
+}
+
+void ClientMainWindow::requestsCallback(Fl_Widget*, void*)
+{
+    ClientMainWindow* w = clientMainWindow();
+    if (!w)
+        return;
+    std::vector<const RequestMenuItem*> visible;
+    visibleRequestMenuItems(gui::is_shift_key(), core::userUiSettings.userInterfaceMode == 1,
+                            dynamic_cast<TopForm*>(w->tabs->active_tab()) != nullptr, visible);
+    adt::Array<gui::MenuItem, false>& items = requestItemsShown();
+    items.clear();
+    for (const RequestMenuItem* r : visible) {
+        gui::MenuItem item{};
+        item.id = r->id;
+        item.text = r->caption;
+        item.callback = r->callback;
+        items.pushBack(item);
+    }
+    items.pushBack(*gui::MenuItem::null());
+    if (!w->mainMenu)
+        w->mainMenu.reset(new gui::PopupMenu());
+    Fl_Widget* b = w->requestsButton;
+    w->mainMenu->popupAt(b->x(), b->y(), b->w(), b->h(), items.data());
 }
 
 // The main window as request callback: the About information.

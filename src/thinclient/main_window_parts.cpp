@@ -18,6 +18,7 @@
 #include "gui/gui_system.h"
 #include "gui/gui_window.h"
 
+#include "adt/adt_hooks.h"
 #include "adt/adt_log.h"
 
 #include <FL/Fl.H>
@@ -409,20 +410,9 @@ Fl_Widget* noInstaller(const adt::LongString&) { return nullptr; }
 
 } // namespace
 
-MainWindowParts& mainWindowParts()
+MainWindowParts defaultMainWindowParts()
 {
-    static MainWindowParts parts;
-    static bool initialised = false;
-    if (!initialised) {
-        initialised = true;
-        resetMainWindowParts();
-    }
-    return parts;
-}
-
-void resetMainWindowParts()
-{
-    MainWindowParts& p = mainWindowParts();
+    MainWindowParts p{};
     p.createTabs = plainTabs;
     p.createMtdTreeTab = treePlaceholder;
     p.mtdTreeShowNode = noShowNode;
@@ -460,4 +450,17 @@ void resetMainWindowParts()
     p.memoryDescription = noMemoryText;
     p.hasScriptJobs = noScriptJobs;
     p.startupTaskCount = noStartupTasks;
+    return p;
+}
+
+MainWindowParts& mainWindowParts()
+{
+    static MainWindowParts parts = defaultMainWindowParts();
+    static const adt::HookRegistrar registrar(parts, "MainWindowParts");
+    return parts;
+}
+
+void resetMainWindowParts()
+{
+    mainWindowParts() = defaultMainWindowParts();
 }

@@ -6,6 +6,7 @@
 #include "core/NetTask.h"
 
 #include "gui/gui_button.h"
+#include "gui/gui_edit.h"
 #include "gui/gui_label.h"
 #include "gui/gui_layout.h"
 
@@ -15,7 +16,6 @@
 #include "adt/adt_unicode.h"
 
 #include <FL/Fl.H>
-#include <FL/Fl_Secret_Input.H>
 
 #include <cstring>
 
@@ -45,10 +45,9 @@ void exitCallback(Fl_Widget* w, void*)
 
 Fl_Input* secretField()
 {
-    auto* field = new Fl_Secret_Input(0, 0, 200, 24);
-    Fl_Group::current(nullptr);
-    if (field->parent())
-        field->parent()->remove(field);
+    auto* field = new gui::Edit("");
+    field->type(FL_SECRET_INPUT);
+    field->adjustHeight();
     return field;
 }
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/HookGuard.h"
+
 #include <string>
 
 namespace {
@@ -20,6 +22,7 @@ struct LoginPolicy {
 
 class PasswordRulesTest : public ::testing::Test {
 protected:
+    velt::test::HookGuard hooks_; // first: restores after the other members are gone
     void SetUp() override { setLogin({false, false, 0, 0, 0}); }
     void TearDown() override
     {

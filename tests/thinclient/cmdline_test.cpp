@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/HookGuard.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@ namespace {
 
 class CommandLineTest : public ::testing::Test {
 protected:
+    velt::test::HookGuard hooks_; // first: restores after the other members are gone
     void SetUp() override
     {
         resetCommandLineSettings();

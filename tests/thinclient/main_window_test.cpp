@@ -6,11 +6,14 @@
 #include "main_window.h"
 #include "main_window_menu.h"
 
+#include "net/ServerConnection.h"
+
 #include "core/FileHelpers.h"
 #include "core/Hooks.h"
 #include "core/RequestInspector.h"
 
 #include "gui/gui_label.h"
+#include "gui/gui_menu.h"
 #include "gui/gui_system.h"
 #include "gui/gui_window.h"
 
@@ -22,6 +25,8 @@
 #include <FL/Fl.H>
 #include <gtest/gtest.h>
 
+#include "support/HookGuard.h"
+
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -32,6 +37,7 @@ namespace {
 
 class WindowTest : public ::testing::Test {
 protected:
+    velt::test::HookGuard hooks_; // first: restores after the other members are gone
     void SetUp() override
     {
         Fl_Group::current(nullptr);
@@ -43,6 +49,8 @@ protected:
     {
         Fl::remove_timeout(nullptr, window);
         mainWindow.free();
+        serverConnectionHolder.reset();
+        serverConnection = nullptr;
         resetMainWindowParts();
         resetLoopHooks();
         core::hooks::resetAll();
@@ -235,6 +243,20 @@ TEST(HelpTopicTextTest, FolderAndTopic)
     }
 }
 
+TEST_F(WindowTest, MenuItemsForTheNavigationMenu)
+{
+    adt::Array<gui::MenuItem, false> items;
+    window->getMainMenuItems(items);
+    window->getMainMenuItems(items);
+    ASSERT_EQ(items.count(), 10u);
+    EXPECT_STREQ(items[4].text, "Закрыть приложение");
+    EXPECT_EQ(items[4].imageIndex, 9059);
+    ASSERT_NE(items[1].submenu, nullptr);
+    EXPECT_STREQ(items[1].submenu[0].text, "Добавить на рабочий стол");
+    EXPECT_TRUE(items[1].submenu[2].isEnd());
+    EXPECT_TRUE(items[3].isSeparator());
+}
+
 TEST(MenuTest, MainMenuItemsAndTheRequestMenu)
 {
     std::vector<MainMenuEntry> items;
@@ -305,6 +327,7 @@ TEST_F(WindowTest, LoopShowsAStageFailureAndGoesOn)
         return false;
     };
     loopHooks().sleep = [](unsigned) {};
+    mainWindowParts().processLogin = [] {};
     main_loop();
     EXPECT_EQ(shown, "сбой обработки");
     EXPECT_STREQ(MAIN_LOOP_STAGE, "Process global async task queue");

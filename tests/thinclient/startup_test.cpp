@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/HookGuard.h"
+
 #include <FL/Fl.H>
 #include <FL/Fl_Input.H>
 
@@ -38,6 +40,7 @@ namespace {
 // is never shown (batch mode draws nothing).
 class StartupTest : public ::testing::Test {
 protected:
+    velt::test::HookGuard hooks_; // first: restores after the other members are gone
     void SetUp() override
     {
         resetCommandLineSettings();

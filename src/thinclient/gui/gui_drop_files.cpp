@@ -3,6 +3,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Group.H>
 
+#include "adt/adt_hooks.h"
 #include "gui_main_window.h"
 
 namespace gui {
@@ -13,6 +14,7 @@ IDropFiles* noFormControl(Fl_Widget*, int, int) { return nullptr; }
 
 DropHooks& dropHooks() {
   static DropHooks hooks{noFormControl};
+  static const adt::HookRegistrar registrar(hooks, "gui::DropHooks");
   return hooks;
 }
 

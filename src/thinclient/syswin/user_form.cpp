@@ -4,6 +4,7 @@
 
 #include "adt/adt_assert.h"
 #include "adt/adt_exception.h"
+#include "adt/adt_hooks.h"
 #include "adt/adt_tagged.h"
 
 #include <cstring>
@@ -98,6 +99,7 @@ int32_t readInt(adt::TaggedReader& reader)
 ServerPropsHooks& serverPropsHooks()
 {
     static ServerPropsHooks hooks{noRuntimeContent};
+    static const adt::HookRegistrar registrar(hooks, "gui::ServerPropsHooks");
     return hooks;
 }
 
