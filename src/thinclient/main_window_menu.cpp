@@ -320,12 +320,9 @@ gui::MenuItem toMenuItem(const MainMenuEntry& e, gui::MenuItem* submenu)
     return item;
 }
 
-// The process-wide item arrays behind the menus: refilled on every call.
-adt::Array<gui::MenuItem, false>& integrationItems()
-{
-    static adt::Array<gui::MenuItem, false> items;
-    return items;
-}
+// The process-wide integration submenu: refilled in place on every call, so that the
+// items handed out before keep pointing at it.
+gui::MenuItem integrationItems[3];
 
 adt::Array<gui::MenuItem, false>& requestItemsShown()
 {
@@ -337,18 +334,16 @@ adt::Array<gui::MenuItem, false>& requestItemsShown()
 
 void ClientMainWindow::getMainMenuItems(adt::Array<gui::MenuItem, false>& items)
 {
-    adt::Array<gui::MenuItem, false>& submenu = integrationItems();
-    submenu.clear();
+    size_t n = 0;
     for (const MainMenuEntry& e : integrationMenuEntries()) {
-        if (!e.caption || (e.id == 0 && !e.callback && !e.submenu))
-            submenu.pushBack(*gui::MenuItem::null());
-        else
-            submenu.pushBack(toMenuItem(e, nullptr));
+        if (n == 3)
+            break;
+        integrationItems[n++] = e.callback ? toMenuItem(e, nullptr) : *gui::MenuItem::null();
     }
     std::vector<MainMenuEntry> entries;
     mainMenuEntries(entries, closeQueryActive);
     for (const MainMenuEntry& e : entries)
-        items.pushBack(toMenuItem(e, e.submenu ? submenu.data() : nullptr));
+        items.pushBack(toMenuItem(e, e.submenu ? integrationItems : nullptr));
 }
 
 void ClientMainWindow::requestsCallback(Fl_Widget*, void*)
