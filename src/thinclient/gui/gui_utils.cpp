@@ -10,7 +10,9 @@
 #include "gui_system.h"
 #include "style_generic.h"
 
-unsigned COLOR_ACTIVE_CELL_BORDER = 0x3C82DC00;
+unsigned COLOR_ACTIVE_CELL_BORDER = 0x0083FF00;
+unsigned COLOR_HEADER_BACKGROUND = 0xF9F9F900;
+unsigned COLOR_INDICATOR_BACKGROUND = 0xF5F5F500;
 
 namespace gui {
 

@@ -11,6 +11,10 @@
 
 // Theme colour of the current cell's frame ("currentBorderColor").
 extern unsigned COLOR_ACTIVE_CELL_BORDER;
+// Theme colours of grid headers ("headerColor") and of the row indicator
+// column and footers ("indicatorColor").
+extern unsigned COLOR_HEADER_BACKGROUND;
+extern unsigned COLOR_INDICATOR_BACKGROUND;
 
 namespace gui {
 

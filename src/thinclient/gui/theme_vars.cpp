@@ -2,6 +2,9 @@
 
 #include "adt/adt_array.h"
 #include "adt/adt_assert.h"
+#include "gui_utils.h"
+
+#include <FL/Fl.H>
 
 namespace theme {
 
@@ -58,6 +61,29 @@ Fl_Color panelColor = FL_NO_COLOR;
 int formCaptionFontSize = 0;
 Fl_Color formEdgeColor = 0xC7CCD000;
 int formMargin = 2;
+
+Fl_Color gridColor = FL_NO_COLOR;
+Fl_Color treeColor = FL_NO_COLOR;
+Fl_Color& columnTitleColor = COLOR_HEADER_BACKGROUND;
+Fl_Color& rowIndicatorColor = COLOR_INDICATOR_BACKGROUND;
+Fl_Color& currentBorderColor = COLOR_ACTIVE_CELL_BORDER;
+Fl_Color currentCellColor = 0xDCEBFC00;
+// White averaged with a light blue, three quarters white.
+Fl_Color currentRowColor = fl_color_average(0xFFFFFF00, 0xBCE1FF00, 0.75f);
+int hilightCurrentCell = 1;
+int hiligthCurrentRow = 1;
+int gridSelectedGradient = 1;
+const char* fastFilterText = "Введите текст для поиска и фильтра";
+Fl_Color fastFilterColor = FL_NO_COLOR;
+Fl_Color fastFilterTextColor = FL_NO_COLOR;
+const char* fastFilterBooleanHint = "Введите 0/1/пробел или да/нет/пробел";
+int cellMarginLeft = 2;
+int cellMarginRight = 2;
+int cellMarginTop = 2;
+int cellMarginBottom = 2;
+int cellMarginW = 4;
+int cellMarginH = 4;
+Fl_Color borderInCellColor = 0xDBEAFC00;
 
 namespace {
 adt::Array<void (*)()>& clearCallbacks() {

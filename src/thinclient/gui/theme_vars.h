@@ -66,6 +66,33 @@ extern int formCaptionFontSize;
 extern Fl_Color formEdgeColor;
 extern int formMargin;
 
+// Grids and trees (sections "grid", "tree" and "cell.padding"). The four
+// header, indicator and current-cell colours are the toolkit-wide globals of
+// the same meaning (COLOR_HEADER_BACKGROUND and its kin), reached here by
+// their theme names.
+extern Fl_Color gridColor;
+extern Fl_Color treeColor;
+extern Fl_Color& columnTitleColor;
+extern Fl_Color& rowIndicatorColor;
+extern Fl_Color& currentBorderColor;
+extern Fl_Color currentCellColor;
+extern Fl_Color currentRowColor;
+extern int hilightCurrentCell;
+extern int hiligthCurrentRow;
+extern int gridSelectedGradient;
+extern const char* fastFilterText;
+extern Fl_Color fastFilterColor;
+extern Fl_Color fastFilterTextColor;
+extern const char* fastFilterBooleanHint;
+extern int cellMarginLeft;
+extern int cellMarginRight;
+extern int cellMarginTop;
+extern int cellMarginBottom;
+extern int cellMarginW;
+extern int cellMarginH;
+// Not in the theme file.
+extern Fl_Color borderInCellColor;
+
 // Appends a clear callback; registering one twice is an assertion failure.
 void registerStyleClear(void (*clear)());
 // Calls every registered clear callback in registration order.
