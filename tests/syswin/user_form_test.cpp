@@ -153,7 +153,7 @@ TEST_F(PasswordRulesTest, ComplexityRules)
         std::string expected;
     } cases[] = {
         {"x9!Ivanov#", login},
-        {"x9!ivanov#", ""},                // another letter case passes the login rule
+        {"X9!ivanov#", ""},                // another letter case passes the login rule
         {"Zq1!asd-", keys},               // three neighbours of one row
         {"Zq1!Asd-", ""},                 // an upper-case Latin letter maps to no key
         {"Zq1!a_sd", ""},                 // a character between them breaks the run
