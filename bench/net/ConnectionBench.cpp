@@ -61,6 +61,7 @@ struct Peer {
         standin::Options o;
         o.usersFile = users;
         o.logLimit = 1000;
+        o.testControls = true;
         server = std::make_unique<standin::Server>(o);
         server->start(0);
         nagleOffCmdOption = true;

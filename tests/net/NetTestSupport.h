@@ -197,6 +197,7 @@ protected:
     {
         standin::Options o;
         o.usersFile = usersFile;
+        o.testControls = true;
         if (change)
             change(o);
         servers.push_back(std::make_unique<standin::Server>(o));

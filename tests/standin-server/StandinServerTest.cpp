@@ -1,126 +1,64 @@
 // The stand-in server seen from a raw socket: its prelude and login bytes, its checks of
-// the password answer, its users file, and the executable.
+// the client's prelude and the password answer, the slowing of failed logins, what its
+// log keeps, the test controls, its users file, and the executable.
 
-#include "StandinServer.h"
+#include "RawClient.h"
+
+#include "LoginThrottle.h"
 
 #include "support/TempHome.h"
 
-#include <gtest/gtest.h>
-
-#include <openssl/evp.h>
-
-#include <arpa/inet.h>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
-#include <netinet/in.h>
-#include <sys/socket.h>
+#include <algorithm>
+#include <chrono>
+#include <sstream>
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
-using standin::Element;
-
-int dial(uint16_t port)
-{
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    timeval tv{5, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    return fd;
-}
-
-void sendAll(int fd, const std::string& bytes)
-{
-    ASSERT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
-}
-
-std::string readExactly(int fd, size_t n)
-{
-    std::string out(n, '\0');
-    size_t got = 0;
-    while (got < n) {
-        ssize_t r = ::recv(fd, out.data() + got, n - got, 0);
-        if (r <= 0)
-            break;
-        got += static_cast<size_t>(r);
-    }
-    out.resize(got);
-    return out;
-}
-
-std::string digest(const EVP_MD* md, const std::string& data)
-{
-    unsigned char out[EVP_MAX_MD_SIZE];
-    unsigned len = 0;
-    EVP_Digest(data.data(), data.size(), out, &len, md, nullptr);
-    return std::string(reinterpret_cast<char*>(out), len);
-}
+using namespace rawclient;
 
 const std::string kServerPrelude("\xc9\x06tio\x00\x01\x00\x07\x04\x0a\x00\x00\x00", 14);
-
-// A minimal client prelude: the signature, the user and the end mark.
-std::string prelude(const std::string& user)
-{
-    std::string p("\xc9\x06tio\x00\x01\x00", 8);
-    p += '\x14';
-    p += static_cast<char>(user.size());
-    p += user;
-    p += std::string("\x09\x00", 2);
-    return p;
-}
 
 class StandinRaw : public ::testing::Test {
 protected:
     void SetUp() override
     {
         std::ofstream(home.file("users.ini")) << "[ivan]\npassword = секрет\nhash = md5\nid = 5\n";
-        standin::Options o;
-        o.usersFile = home.file("users.ini");
-        server = std::make_unique<standin::Server>(o);
+        options.usersFile = home.file("users.ini");
+    }
+
+    standin::Server& start()
+    {
+        server = std::make_unique<standin::Server>(options);
         server->start(0);
+        return *server;
     }
 
     // Logs in as ivan with the password; returns what the server answered.
-    std::string loginWith(const std::string& password)
+    Element loginWith(const std::string& password, std::pair<std::string, std::string>* salts = nullptr)
     {
+        if (!server)
+            start();
         int fd = dial(server->port());
-        sendAll(fd, prelude("ivan"));
-        EXPECT_EQ(readExactly(fd, kServerPrelude.size()), kServerPrelude);
-        // Facts: version, capabilities, session and application ids; then the salts.
-        std::string facts = readExactly(fd, 18 + 6 + 10 + 10);
-        EXPECT_EQ(facts.substr(0, 2), std::string("\x47\x10", 2));
-        std::string salts = readExactly(fd, 20);
-        EXPECT_EQ(salts[0], '\x16');
-        EXPECT_EQ(salts[1], '\x08');
-        EXPECT_EQ(salts[10], '\x18');
-        std::string salt1 = salts.substr(2, 8), salt2 = salts.substr(12, 8);
-        std::string h1 = digest(EVP_md5(), std::string("ivan:") + salt1 + ":" + password);
-        std::string h2 = digest(EVP_md5(), h1 + ":" + salt2);
-        sendAll(fd, std::string("\x15\x10", 2) + h2 + std::string("\x09\x00", 2));
-        std::string reply = readExactly(fd, 2);
-        if (reply.size() == 2)
-            reply += readExactly(fd, static_cast<unsigned char>(reply[1]));
+        Element verdict = login(fd, "ivan", password, salts);
         ::close(fd);
-        return reply;
+        return verdict;
     }
 
     velt::test::TempHome home;
+    standin::Options options;
     std::unique_ptr<standin::Server> server;
 };
 
 TEST_F(StandinRaw, PasswordAnswerIsCheckedInTheCodePage)
 {
     // "секрет" in CP1251.
-    EXPECT_EQ(loginWith("\xf1\xe5\xea\xf0\xe5\xf2"), std::string("\x0a\x00", 2));
-    std::string refused = loginWith("секрет"); // the UTF-8 bytes are not the password
-    ASSERT_GE(refused.size(), 2u);
-    EXPECT_EQ(refused[0], '\x0b');
+    EXPECT_EQ(loginWith("\xf1\xe5\xea\xf0\xe5\xf2").tag, 10);
+    Element refused = loginWith("секрет"); // the UTF-8 bytes are not the password
+    EXPECT_EQ(refused.tag, 11);
     for (int i = 0; i < 500 && server->logins() + server->refusals() < 2; ++i)
         ::usleep(10000);
     EXPECT_EQ(server->logins(), 1);
@@ -129,6 +67,7 @@ TEST_F(StandinRaw, PasswordAnswerIsCheckedInTheCodePage)
 
 TEST_F(StandinRaw, SomethingElseThanAPreludeIsLoggedAndClosed)
 {
+    start();
     int fd = dial(server->port());
     sendAll(fd, "GET / HTTP/1.0\r\n\r\n");
     EXPECT_EQ(readExactly(fd, 1), "");
@@ -141,6 +80,184 @@ TEST_F(StandinRaw, SomethingElseThanAPreludeIsLoggedAndClosed)
             return false;
         },
         5000));
+}
+
+// The client's prelude is checked as a real server checks it: what the client writes
+// passes, a prelude that breaks the version, an element's width or value, the order or
+// the user is refused with the server's error (code 8193 for the version).
+TEST_F(StandinRaw, ThePreludeIsCheckedAsARealServerChecksIt)
+{
+    start();
+    using Change = std::function<void(std::vector<Element>&)>;
+    auto at = [](std::vector<Element>& p, uint8_t tag) {
+        for (size_t i = 0; i < p.size(); ++i)
+            if (p[i].tag == tag)
+                return p.begin() + static_cast<long>(i);
+        return p.end();
+    };
+    struct Case {
+        const char* what;
+        Change change;
+        uint32_t code;
+        const char* message; // empty: accepted
+    } cases[] = {
+        {"as written", [](std::vector<Element>&) {}, 0, ""},
+        {"optional elements",
+         [&](std::vector<Element>& p) {
+             p.insert(at(p, 26), Element{135, "ключ"});
+             p.insert(at(p, 27), Element{142, "jwt"});
+             p.insert(at(p, 134), value<double>(129, 7));
+             p.insert(at(p, 134), Element{42, ""});
+             p.insert(at(p, 134), value<uint32_t>(31, 1));
+             p.insert(at(p, 134), value<uint32_t>(125, 1));
+             *at(p, 134) = value<uint32_t>(134, 3);
+             at(p, 20)->payload.clear();
+         },
+         0, ""},
+        {"no time zone", [&](std::vector<Element>& p) { p.erase(at(p, 138)); }, 0, ""},
+        {"version", [&](std::vector<Element>& p) { *at(p, 7) = value<uint32_t>(7, 9); }, 8193,
+         "Несовпадение версий протокола взаимодействия клиента(9) и сервера(10)"},
+        {"width", [&](std::vector<Element>& p) { at(p, 78)->payload = std::string("\x06\x00", 2); }, 0,
+         "Неверный формат пролога клиента: элемент 78 длиной 2 байт вместо 4"},
+        {"constant", [&](std::vector<Element>& p) { *at(p, 131) = value<uint32_t>(131, 5); }, 0,
+         "Неверный формат пролога клиента: элемент 131 со значением 5"},
+        {"no user element", [&](std::vector<Element>& p) { p.erase(at(p, 20)); }, 0,
+         "Неверный формат пролога клиента: элемент 26 вместо 20"},
+        {"empty user", [&](std::vector<Element>& p) { at(p, 20)->payload.clear(); }, 0, "Не указано имя пользователя"},
+        {"kind without a token", [&](std::vector<Element>& p) { *at(p, 134) = value<uint32_t>(134, 3); }, 0,
+         "Неверный формат пролога клиента: элемент 134 со значением 3"},
+        {"order", [&](std::vector<Element>& p) { std::iter_swap(at(p, 26), at(p, 27)); }, 0,
+         "Неверный формат пролога клиента: элемент 27 вместо 26"},
+        {"unknown element", [&](std::vector<Element>& p) { p.insert(at(p, 9), Element{99, "x"}); }, 0,
+         "Неверный формат пролога клиента: элемент 99 вместо 9"},
+        {"broken descriptor", [&](std::vector<Element>& p) { at(p, 128)->payload = "\x01\x05" "ab"; }, 0,
+         "Неверный формат пролога клиента: элемент 128 не читается"},
+        {"twice", [&](std::vector<Element>& p) { p.insert(at(p, 9), Element{14, ""}); }, 0,
+         "Неверный формат пролога клиента: элемент 14 вместо 9"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Element> p = preludeElements("ivan");
+        c.change(p);
+        int fd = dial(server->port());
+        sendAll(fd, encode(p));
+        EXPECT_EQ(readElement(fd).tag, 201) << c.what;
+        EXPECT_EQ(readElement(fd).payload, std::string("\x0a\0\0\0", 4)) << c.what;
+        Element next = readElement(fd);
+        if (!*c.message) {
+            EXPECT_EQ(next.tag, 71) << c.what; // the login goes on with the server's facts
+        } else {
+            if (c.code) {
+                EXPECT_EQ(next.tag, 101) << c.what;
+                EXPECT_EQ(next.payload, std::string(reinterpret_cast<const char*>(&c.code), 4)) << c.what;
+                next = readElement(fd);
+            }
+            EXPECT_EQ(next.tag, 13) << c.what;
+            EXPECT_EQ(standin::decodeUtf8Text(next.payload), c.message) << c.what;
+        }
+        ::close(fd);
+    }
+}
+
+TEST(StandinThrottle, FailuresPushTheNextTurnOut)
+{
+    using std::chrono::milliseconds;
+    standin::LoginThrottle t(50, 300);
+    auto now = standin::LoginThrottle::Clock::now();
+    EXPECT_EQ(t.turn("a", now), now); // no history: at once
+    t.failed("a", now);
+    EXPECT_EQ(t.turn("b", now), now); // another address or user is not slowed
+    // Attempts queue behind each other, one delay apart.
+    EXPECT_EQ(t.turn("a", now), now + milliseconds(50));
+    EXPECT_EQ(t.turn("a", now), now + milliseconds(100));
+    // The delay doubles per failure up to the ceiling.
+    auto later = now + milliseconds(1000);
+    for (int i = 0; i < 5; ++i)
+        t.failed("a", later);
+    EXPECT_EQ(t.turn("a", later), later + milliseconds(300));
+    t.succeeded("a");
+    EXPECT_EQ(t.turn("a", later), later);
+    EXPECT_EQ(t.size(), 0u);
+}
+
+// Failed logins of one address and user are answered ever later; the right password
+// still gets in.
+TEST_F(StandinRaw, FailedLoginsAreSlowed)
+{
+    options.failedLoginDelayMs = 200;
+    options.failedLoginDelayMaxMs = 400;
+    start();
+    auto timed = [&](const std::string& password, int expectTag) {
+        auto t0 = std::chrono::steady_clock::now();
+        EXPECT_EQ(loginWith(password).tag, expectTag);
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    };
+    timed("wrong", 11);
+    EXPECT_GE(timed("wrong", 11), 190);
+    EXPECT_GE(timed("\xf1\xe5\xea\xf0\xe5\xf2", 10), 390);
+    // The success forgot the history.
+    timed("wrong", 11);
+    EXPECT_GE(timed("wrong", 11), 190);
+}
+
+// Salts and password answers never reach the log (with them the password is found
+// offline), and the log file holds each line as soon as it is written.
+TEST_F(StandinRaw, TheLogKeepsNoLoginSecretsAndIsWrittenAtOnce)
+{
+    options.logFile = home.file("server.log");
+    start();
+    std::pair<std::string, std::string> salts;
+    ASSERT_EQ(loginWith("\xf1\xe5\xea\xf0\xe5\xf2", &salts).tag, 10);
+    std::string h1 = digest(EVP_md5(), "ivan:" + salts.first + ":\xf1\xe5\xea\xf0\xe5\xf2");
+    std::string answer = digest(EVP_md5(), h1 + ":" + salts.second);
+    ASSERT_TRUE(hasEvent(*server, "connection ended"));
+    std::stringstream file;
+    file << std::ifstream(options.logFile).rdbuf();
+    std::string text = file.str();
+    EXPECT_NE(text.find("> 20 (4) 6976616e"), std::string::npos) << text; // the user, as a check
+    EXPECT_NE(text.find("< 22 (8) (hidden)"), std::string::npos) << text;
+    EXPECT_NE(text.find("> 21 (16) (hidden)"), std::string::npos) << text;
+    for (const std::string& secret : {salts.first, salts.second, answer})
+        EXPECT_EQ(text.find(standin::hex(secret.data(), secret.size())), std::string::npos) << text;
+    int seen = 0;
+    for (const auto& e : server->log()) {
+        if (e.tag == 21 || e.tag == 22 || e.tag == 24) {
+            ++seen;
+            EXPECT_TRUE(e.head.empty());
+            EXPECT_GT(e.size, 0u);
+        }
+    }
+    EXPECT_EQ(seen, 3);
+}
+
+// The script request makes the server misbehave on purpose: only a server started
+// with the test controls serves it; others answer it as an unknown code.
+TEST_F(StandinRaw, ScriptedMisbehaviourOnlyWithTestControls)
+{
+    std::string script;
+    standin::appendElement(script, standin::ScriptChunk, std::string("x"));
+    standin::appendElement(script, standin::ScriptResult, nullptr, 0);
+    auto ask = [&](uint16_t port, const std::string& user, const std::string& password) {
+        int fd = dial(port);
+        EXPECT_EQ(login(fd, user, password).tag, 10);
+        sendAll(fd, request(1, standin::kScriptCode, script));
+        Element reply = readElement(fd);
+        std::string text;
+        if (reply.tag == 5)
+            text = standin::decodeUtf8Text(readElement(fd).payload);
+        ::close(fd);
+        return std::make_pair(reply.tag, text);
+    };
+    const std::pair<uint8_t, std::string> refused{5, "Неизвестный код запроса 9100"};
+    start();
+    EXPECT_EQ(ask(server->port(), "ivan", "\xf1\xe5\xea\xf0\xe5\xf2"), refused);
+    server->update([](standin::Options& o) { o.testControls = true; });
+    EXPECT_EQ(ask(server->port(), "ivan", "\xf1\xe5\xea\xf0\xe5\xf2").first, 2);
+    {
+        Executable plain({});
+        EXPECT_EQ(ask(plain.port, "demo", "demo"), refused);
+    }
+    Executable controlled({"--test-controls"});
+    EXPECT_EQ(ask(controlled.port, "demo", "demo").first, 2);
 }
 
 TEST(StandinWire, TextsAndFraming)
@@ -170,28 +287,12 @@ TEST(StandinUsers, MalformedFileNamesTheLine)
 
 TEST(StandinExecutable, ServesTheDemoSolution)
 {
-    std::string exe = VELT_STANDIN_EXE;
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], 1);
-        ::close(out[0]);
-        ::execl(exe.c_str(), exe.c_str(), "--port", "0", "--print-port", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    ::close(out[1]);
-    char line[16] = {};
-    ssize_t n = ::read(out[0], line, sizeof line - 1);
-    ::close(out[0]);
-    ASSERT_GT(n, 0);
-    int fd = dial(static_cast<uint16_t>(std::atoi(line)));
-    sendAll(fd, prelude("demo"));
-    EXPECT_EQ(readExactly(fd, kServerPrelude.size()), kServerPrelude);
+    Executable server({});
+    int fd = dial(server.port);
+    Element verdict = login(fd, "demo", "demo");
+    EXPECT_EQ(verdict.tag, 10);
     ::close(fd);
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    int status = server.stop();
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }

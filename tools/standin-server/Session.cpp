@@ -1,5 +1,7 @@
 #include "Session.h"
 
+#include "ClientPrelude.h"
+
 #include "putty/ppk.h"
 #include "putty/ssh.h"
 
@@ -21,6 +23,14 @@ namespace {
 
 constexpr size_t kMaxBody = 256u << 20;
 constexpr size_t kRawLimit = 1u << 20;
+// Before the login a client sends a prelude and a few small answers.
+constexpr size_t kMaxLoginElement = 64u << 10;
+constexpr size_t kMaxLoginBytes = 1u << 20;
+constexpr size_t kMaxPreludeElements = 64;
+constexpr int kMaxDialogueElements = 64;
+// Request bodies the log keeps only the size of: a password change carries the new
+// password's verifier and salt.
+constexpr uint32_t kChangePasswordCode = 106;
 
 uint32_t randomU32()
 {
@@ -109,7 +119,8 @@ bool verifySignature(const std::string& publicKeyLine, const std::string& data, 
     return ok;
 }
 
-Session::Session(Server& server, int fd, int number) : _server(server), _fd(fd), _number(number), _reader(fd)
+Session::Session(Server& server, int fd, int number, std::string peer)
+    : _server(server), _fd(fd), _number(number), _peer(std::move(peer)), _reader(fd)
 {
     _reader.tap = [this](const char* data, size_t n) {
         std::lock_guard<std::mutex> lock(_mutex);
@@ -126,14 +137,10 @@ std::string Session::raw()
 
 Session::~Session()
 {
-    join();
+    if (_workerThread.joinable())
+        _workerThread.join();
     if (!_fdClosed)
         ::close(_fd);
-}
-
-void Session::start()
-{
-    _readerThread = std::thread([self = shared_from_this()] { self->run(); });
 }
 
 void Session::shutdown()
@@ -143,21 +150,25 @@ void Session::shutdown()
         ::shutdown(_fd, SHUT_RDWR);
 }
 
-void Session::join()
+void Session::closeFd()
 {
-    if (_readerThread.joinable() && _readerThread.get_id() != std::this_thread::get_id())
-        _readerThread.join();
-    if (_workerThread.joinable() && _workerThread.get_id() != std::this_thread::get_id())
-        _workerThread.join();
+    // Writers (a push from another thread) finish or fail first, so that no write
+    // reaches a descriptor number the system has given to another connection.
+    std::lock_guard<std::mutex> write(_writeMutex);
+    std::lock_guard<std::mutex> lock(_fdMutex);
+    if (!_fdClosed)
+        ::close(_fd);
+    _fdClosed = true;
 }
 
 void Session::resetClose()
 {
-    std::lock_guard<std::mutex> lock(_fdMutex);
-    linger l{1, 0};
-    ::setsockopt(_fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
-    ::close(_fd);
-    _fdClosed = true;
+    {
+        std::lock_guard<std::mutex> lock(_fdMutex);
+        linger l{1, 0};
+        ::setsockopt(_fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    }
+    closeFd();
 }
 
 bool Session::readLogged(Element& e)
@@ -176,6 +187,8 @@ void Session::sendParts(std::initializer_list<std::string_view> parts)
         if (!p.empty() && count < 8)
             vec[count++] = iovec{const_cast<char*>(p.data()), p.size()};
     std::lock_guard<std::mutex> lock(_writeMutex);
+    if (_fdClosed)
+        throw WireError("the connection is closed");
     int first = 0;
     while (first < count) {
         msghdr msg{};
@@ -184,6 +197,8 @@ void Session::sendParts(std::initializer_list<std::string_view> parts)
         ssize_t r = ::sendmsg(_fd, &msg, MSG_NOSIGNAL);
         if (r < 0 && errno == EINTR)
             continue;
+        if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            throw WireError("the client takes no data");
         if (r < 0)
             throw WireError("send failed");
         size_t done = static_cast<size_t>(r);
@@ -260,17 +275,30 @@ bool Session::waitUpload(uint32_t id, std::string& data, int timeoutMs)
 
 void Session::run()
 {
+    Options o = _server.options();
+    // A client that takes nothing while the server writes is let go after the stall
+    // limit; reads are limited by the reader.
+    int stallMs = std::max(1, o.stallTimeoutMs);
+    timeval tv{stallMs / 1000, (stallMs % 1000) * 1000};
+    ::setsockopt(_fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    if (o.loginTimeoutMs > 0)
+        _reader.deadline = FdReader::Clock::now() + std::chrono::milliseconds(o.loginTimeoutMs);
+    _reader.maxPayload = kMaxLoginElement;
     try {
         if (login()) {
+            _reader.deadline = FdReader::Clock::time_point::max();
+            _reader.idleMs = std::max(0, o.idleTimeoutMs);
+            _reader.maxPayload = kMaxBody;
             _workerThread = std::thread([self = shared_from_this()] { self->serve(); });
             requestLoop();
         }
         _server.recordEvent(_number, "connection ended");
-        shutdown();
+    } catch (const WireTimeout&) {
+        _server.recordEvent(_number, _loggedIn ? "connection ended: idle limit" : "connection ended: login time limit");
     } catch (const std::exception& e) {
         _server.recordEvent(_number, std::string("connection failed: ") + e.what());
-        shutdown();
     }
+    shutdown();
     {
         std::lock_guard<std::mutex> lock(_server.holdMutex());
         closed = true;
@@ -280,6 +308,21 @@ void Session::run()
         std::lock_guard<std::mutex> lock(_mutex);
     }
     _cv.notify_all();
+    if (_workerThread.joinable())
+        _workerThread.join();
+    closeFd();
+    {
+        std::lock_guard<std::mutex> lock(_server.holdMutex());
+        _server.pendingDelta(-static_cast<int>(jobs.size()));
+        jobs.clear();
+    }
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _uploads.clear();
+        _open.clear();
+        _cancelled.clear();
+    }
+    _server.sessionEnded(shared_from_this());
 }
 
 void Session::sendValue(uint8_t tag, const void* data, size_t size)
@@ -289,9 +332,18 @@ void Session::sendValue(uint8_t tag, const void* data, size_t size)
     sendElements(raw);
 }
 
-bool Session::login()
+bool Session::drain()
 {
-    std::vector<Element> prelude;
+    // What the client still sends is read and logged until it closes (or the login's
+    // time is up).
+    Element e;
+    while (readLogged(e)) {
+    }
+    return false;
+}
+
+bool Session::readPrelude(std::vector<Element>& prelude)
+{
     Element e;
     // Anything else (a browser, TLS to a plain port) is told apart by its first byte
     // before a made-up element size makes the server wait for bytes that never come.
@@ -310,10 +362,55 @@ bool Session::login()
     }
     prelude.push_back(e);
     do {
+        if (prelude.size() >= kMaxPreludeElements || _reader.consumed() > kMaxLoginBytes)
+            throw WireError("the client prelude has no end mark");
         if (!readLogged(e))
             return false;
         prelude.push_back(e);
     } while (e.tag != 9);
+    return true;
+}
+
+bool Session::refusePrelude(const std::string& serverPrelude, uint32_t code, const std::string& message)
+{
+    _server.recordEvent(_number, "client prelude refused: " + message);
+    std::string out = serverPrelude;
+    if (code)
+        appendValue<uint32_t>(out, 101, code);
+    appendElement(out, 13, encodeUtf8Text(message));
+    sendElements(out);
+    return drain();
+}
+
+bool Session::awaitTurn(const std::string& key)
+{
+    auto at = _server.throttle().turn(key);
+    if (at > _reader.deadline)
+        at = _reader.deadline;
+    while (FdReader::Clock::now() < at) {
+        if (_server.stopping())
+            return false;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(at - FdReader::Clock::now());
+        std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(50)));
+    }
+    if (FdReader::Clock::now() >= _reader.deadline)
+        throw WireTimeout("the login's time is up");
+    return true;
+}
+
+void Session::verdict(const std::string& key, bool ok)
+{
+    if (ok)
+        _server.throttle().succeeded(key);
+    else
+        _server.throttle().failed(key);
+}
+
+bool Session::login()
+{
+    std::vector<Element> prelude;
+    if (!readPrelude(prelude))
+        return false;
     _server.notePrelude(prelude);
     Options o = _server.options();
 
@@ -330,14 +427,15 @@ bool Session::login()
         }
         return false;
     }
-    sendElements(out);
-    auto drain = [&] {
-        while (readLogged(e)) {
-        }
-        return false;
-    };
-    if (o.preludeVersion != 10)
+    Element e;
+    if (o.preludeVersion != kProtocolVersion) {
+        sendElements(out);
         return drain();
+    }
+    PreludeVerdict checked = checkClientPrelude(prelude);
+    if (!checked.ok)
+        return refusePrelude(out, checked.code, checked.message);
+    sendElements(out);
 
     out.clear();
     if (o.redirectPort) {
@@ -372,16 +470,25 @@ bool Session::login()
         ansiUser = utf8ToAnsi(o.userOverride);
         appendElement(out, 43, ansiUser);
     }
+    const std::string throttleKey = _peer + "\n" + ansiUser;
+    auto refuse = [&](const std::string& text) {
+        if (!awaitTurn(throttleKey))
+            return false;
+        verdict(throttleKey, false);
+        std::string reply;
+        appendElement(reply, 11, encodeUtf8Text(text));
+        sendElements(reply);
+        _server.noteLogin(false, 0);
+        return drain();
+    };
     const User* user = _server.users().find(ansiToUtf8(ansiUser));
     if (user && (!user->publicKey.empty() || !user->principal.empty())) {
         bool ok = user->publicKey.empty() ? domainLogin(*user, out) : keyLogin(*user, out);
-        if (!ok) {
-            out.clear();
-            appendElement(out, 11, encodeUtf8Text("Неверное имя пользователя или пароль"));
-            sendElements(out);
-            _server.noteLogin(false, 0);
-            return drain();
-        }
+        if (!ok)
+            return refuse("Неверное имя пользователя или пароль");
+        if (!awaitTurn(throttleKey))
+            return false;
+        verdict(throttleKey, true);
         return loginSucceeded(*user, ansiUser);
     }
     bool sha256 = o.salts.empty() ? (user ? user->sha256 : true) : o.salts == "sha256";
@@ -399,7 +506,9 @@ bool Session::login()
     sendElements(out);
 
     std::string answer;
-    while (true) {
+    for (int n = 0;; ++n) {
+        if (n >= kMaxDialogueElements)
+            throw WireError("no end of the password answer");
         if (!readLogged(e))
             return false;
         if (e.tag == 21)
@@ -414,14 +523,11 @@ bool Session::login()
     bool ok = user && user->refuse.empty() &&
               answer == (changed ? expectedAnswerFromVerifier(sha256, stored.verifier, salt2)
                                  : expectedAnswer(sha256, ansiUser, utf8ToAnsi(user->password), salt1, salt2));
-    out.clear();
-    if (!ok) {
-        std::string text = user && !user->refuse.empty() ? user->refuse : "Неверное имя пользователя или пароль";
-        appendElement(out, 11, encodeUtf8Text(text));
-        sendElements(out);
-        _server.noteLogin(false, 0);
-        return drain();
-    }
+    if (!ok)
+        return refuse(user && !user->refuse.empty() ? user->refuse : "Неверное имя пользователя или пароль");
+    if (!awaitTurn(throttleKey))
+        return false;
+    verdict(throttleKey, true);
     return loginSucceeded(*user, ansiUser);
 }
 
@@ -445,7 +551,7 @@ bool Session::keyLogin(const User& user, std::string& out)
     appendElement(out, 136, challenge);
     sendElements(out);
     Element e;
-    while (readLogged(e)) {
+    for (int n = 0; n < kMaxDialogueElements && readLogged(e); ++n) {
         if (e.tag == 47) {
             _server.recordEvent(_number, "the client gave up the key login");
             return false;
@@ -468,7 +574,7 @@ bool Session::domainLogin(const User& user, std::string& out)
     sendElements(out);
     // No realm stands behind the stand-in: a token is recorded and refused.
     Element e;
-    while (readLogged(e)) {
+    for (int n = 0; n < kMaxDialogueElements && readLogged(e); ++n) {
         if (e.tag == 47) {
             _server.recordEvent(_number, "the client gave up the domain login");
             return false;
@@ -510,12 +616,17 @@ void Session::requestLoop()
             // The body may be absent; it follows the header at once when present.
             Element next;
             if (_reader.waitData(100) && _reader.peek(next) && (next.tag == 3 || next.tag == 86)) {
-                readLogged(next);
+                _reader.read(next);
+                _server.record(_number, '>', next.tag, next.payload, r.code == kChangePasswordCode);
                 r.hasBody = true;
                 r.compressed = next.tag == 86;
                 r.body = r.compressed ? zlibInflate(next.payload, kMaxBody) : std::move(next.payload);
             }
             _server.noteRequest(r);
+            {
+                std::lock_guard<std::mutex> lock(_mutex);
+                _open.insert(r.id);
+            }
             {
                 std::lock_guard<std::mutex> lock(_server.holdMutex());
                 jobs.push_back(std::move(r));
@@ -530,8 +641,10 @@ void Session::requestLoop()
         case 15: {
             uint32_t id = valueOf<uint32_t>(e);
             {
+                // A cancel of a request already served has nothing left to stop.
                 std::lock_guard<std::mutex> lock(_mutex);
-                _cancelled.insert(id);
+                if (_open.count(id))
+                    _cancelled.insert(id);
             }
             _cv.notify_all();
             break;
@@ -551,17 +664,36 @@ void Session::readUpload(uint32_t id)
     Element e;
     if (!readLogged(e))
         throw WireError("the stream ends after an upload header");
+    if (e.tag != 3 && e.tag != 89)
+        throw WireError("an upload chunk of tag " + std::to_string(e.tag));
+    bool known;
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        Upload& u = _uploads[id];
-        if (e.tag == 3)
-            u.data += e.payload;
-        else if (e.tag == 89)
-            u.done = true;
-        else
-            throw WireError("an upload chunk of tag " + std::to_string(e.tag));
+        known = _open.count(id) != 0;
+        if (known) {
+            Upload& u = _uploads[id];
+            if (u.data.size() + e.payload.size() > kMaxBody)
+                throw WireError("the upload of request " + std::to_string(id) + " exceeds the limit");
+            if (e.tag == 3)
+                u.data += e.payload;
+            else
+                u.done = true;
+        }
+    }
+    if (!known) {
+        // No request of this connection waits for it: nothing is kept.
+        _server.recordEvent(_number, "upload chunk refused: no request " + std::to_string(id));
+        return;
     }
     _cv.notify_all();
+}
+
+void Session::requestFinished(uint32_t id)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _open.erase(id);
+    _uploads.erase(id);
+    _cancelled.erase(id);
 }
 
 void Session::serve()
@@ -586,6 +718,7 @@ void Session::serve()
             _server.recordEvent(_number, std::string("request failed: ") + e.what());
             shutdown();
         }
+        requestFinished(r.id);
         lock.lock();
     }
 }

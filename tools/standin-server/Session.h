@@ -1,7 +1,8 @@
 #pragma once
 // One client connection of the stand-in: the reader thread runs the preludes, the
 // login and then reads requests, uploads, cancels and pings; the worker thread
-// serves the requests in order.
+// serves the requests in order. When the connection ends, both threads end, the socket
+// is closed and the server lets the session go.
 
 #include "StandinServer.h"
 
@@ -18,15 +19,16 @@ bool verifySignature(const std::string& publicKeyLine, const std::string& data, 
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(Server& server, int fd, int number);
+    Session(Server& server, int fd, int number, std::string peer = std::string());
     ~Session();
 
-    void start();
-    // Wakes both threads by shutting the socket down; join() then waits for them.
+    // The reader thread's body (the server runs it on a thread of its own).
+    void run();
+    // Wakes both threads by shutting the socket down.
     void shutdown();
-    void join();
 
     int number() const { return _number; }
+    const std::string& peer() const { return _peer; }
     // The bytes received so far (the first megabyte).
     std::string raw();
     bool loggedIn() const { return _loggedIn; }
@@ -46,9 +48,16 @@ public:
     bool closed = false;
 
 private:
-    void run();
     void serve();
     bool login();
+    bool readPrelude(std::vector<Element>& prelude);
+    bool refusePrelude(const std::string& serverPrelude, uint32_t code, const std::string& message);
+    // Waits until the throttle lets this attempt's answer be judged; false when the
+    // connection is to end first.
+    bool awaitTurn(const std::string& key);
+    void verdict(const std::string& key, bool ok);
+    bool drain();
+    void closeFd();
     bool loginSucceeded(const User& user, const std::string& ansiUser);
     bool keyLogin(const User& user, std::string& out);
     bool domainLogin(const User& user, std::string& out);
@@ -57,10 +66,12 @@ private:
     void resetClose();
     bool readLogged(Element& e);
     void sendValue(uint8_t tag, const void* data, size_t size);
+    void requestFinished(uint32_t id);
 
     Server& _server;
     int _fd;
     int _number;
+    std::string _peer;
     bool _loggedIn = false;
     FdReader _reader;
     std::mutex _writeMutex;
@@ -76,8 +87,9 @@ private:
         bool done = false;
     };
     std::map<uint32_t, Upload> _uploads;
+    // Requests received and not yet served: only they take uploaded chunks.
+    std::set<uint32_t> _open;
 
-    std::thread _readerThread;
     std::thread _workerThread;
 };
 

@@ -13,7 +13,9 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <stdexcept>
+#include <system_error>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -137,6 +139,32 @@ void runScript(Context& ctx)
         }
     }
 }
+
+void unknownCode(Context& ctx)
+{
+    ctx.error("Неизвестный код запроса " + std::to_string(ctx.request().code));
+}
+
+// Login secrets: salts, password answers, key challenges and signatures, domain tokens
+// and the JWT. With a salt and its answer a password is found offline, so the log keeps
+// only their size.
+bool secretTag(uint8_t tag)
+{
+    switch (tag) {
+    case 21:
+    case 22:
+    case 24:
+    case 45:
+    case 136:
+    case 142:
+        return true;
+    default:
+        return false;
+    }
+}
+
+constexpr size_t kRecentRaw = 32;
+constexpr size_t kReservedFiles = 16;
 
 } // namespace
 
@@ -294,7 +322,12 @@ bool Server::passwordVerifier(const std::string& user, StoredVerifier& out) cons
 
 void Server::registerBuiltins()
 {
-    _handlers[kScriptCode] = runScript;
+    _handlers[kScriptCode] = [this](Context& ctx) {
+        if (options().testControls)
+            runScript(ctx);
+        else
+            unknownCode(ctx);
+    };
     _handlers[kEchoCode] = [](Context& ctx) {
         ctx.chunk(ctx.request().body, Context::LastChunk);
         ctx.result();
@@ -326,7 +359,7 @@ void Server::registerBuiltins()
         size_t step = std::max<size_t>(1, o.updateChunkSize);
         for (size_t at = 0; at < o.updatePackage.size(); at += step) {
             bool last = at + step >= o.updatePackage.size();
-            ctx.chunk(o.updatePackage.substr(at, step), last ? Context::LastChunk : 0);
+            ctx.chunk(o.updatePackage.substr(at, step), last ? uint32_t(Context::LastChunk) : 0u);
         }
         ctx.result();
     };
@@ -381,6 +414,7 @@ uint16_t Server::start(uint16_t port)
         if (!_logFile)
             throw std::runtime_error("cannot open the log file " + _options.logFile);
     }
+    _throttle.configure(_options.failedLoginDelayMs, _options.failedLoginDelayMaxMs);
     if (!_options.tlsCertFile.empty()) {
         SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
         if (!ctx || SSL_CTX_use_certificate_chain_file(ctx, _options.tlsCertFile.c_str()) != 1 ||
@@ -391,7 +425,14 @@ uint16_t Server::start(uint16_t port)
         }
         _tlsContext = ctx;
     }
-    _listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // A plain connection holds one file, one under TLS three (its socket and the pair
+    // the front relays through); a few stay free for the log, the users file and the
+    // like.
+    rlimit files{};
+    ::getrlimit(RLIMIT_NOFILE, &files);
+    size_t limit = files.rlim_cur == RLIM_INFINITY ? size_t(1) << 20 : static_cast<size_t>(files.rlim_cur);
+    _maxConnections = std::max<size_t>(1, (limit > kReservedFiles ? limit - kReservedFiles : 1) / (_tlsContext ? 3 : 1));
+    _listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (_listenFd < 0)
         throw std::runtime_error("socket failed");
     int on = 1;
@@ -400,7 +441,7 @@ uint16_t Server::start(uint16_t port)
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = htons(port);
-    if (::bind(_listenFd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(_listenFd, 64) != 0)
+    if (::bind(_listenFd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(_listenFd, 128) != 0)
         throw std::runtime_error("cannot listen on port " + std::to_string(port) + ": " + std::strerror(errno));
     socklen_t len = sizeof a;
     ::getsockname(_listenFd, reinterpret_cast<sockaddr*>(&a), &len);
@@ -413,36 +454,160 @@ uint16_t Server::start(uint16_t port)
 
 void Server::acceptLoop()
 {
+    int backoffMs = 0;
+    bool full = false;
     while (!_stopping) {
-        pollfd p[2] = {{_listenFd, POLLIN, 0}, {_wakePipe[0], POLLIN, 0}};
-        int rc = ::poll(p, 2, -1);
-        if (rc < 0 && errno == EINTR)
-            continue;
-        if (rc < 0 || (p[1].revents & POLLIN))
-            break;
-        int fd = ::accept4(_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
-        int on = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        if (_tlsContext) {
-            std::lock_guard<std::mutex> lock(_frontMutex);
-            _fronts.emplace_back([this, fd] { serveConnection(fd); });
-            continue;
-        }
-        std::shared_ptr<Session> session;
+        reapThreads();
+        size_t open;
         {
             std::lock_guard<std::mutex> lock(_mutex);
-            session = std::make_shared<Session>(*this, fd, ++_connections);
-            _sessions.push_back(session);
+            open = _sessions.size() + static_cast<size_t>(_fronts.load());
         }
-        recordEvent(session->number(), "connection accepted");
-        session->start();
+        if (open >= _maxConnections) {
+            if (!full)
+                recordEvent(0, "connection limit reached (" + std::to_string(_maxConnections) + "); waiting");
+            full = true;
+            backoffMs = backoffMs ? std::min(backoffMs * 2, 1000) : 50;
+        } else {
+            if (full)
+                backoffMs = 0;
+            full = false;
+        }
+        if (backoffMs) {
+            // At the limit, or the last accept found no free file handle: the listener
+            // would stay ready and spin the loop, so only the wake pipe is waited on for
+            // a while; connections wait in the queue meanwhile.
+            pollfd w{_wakePipe[0], POLLIN, 0};
+            int rc = ::poll(&w, 1, backoffMs);
+            if (rc > 0 || (rc < 0 && errno != EINTR))
+                break;
+        } else {
+            pollfd p[2] = {{_listenFd, POLLIN, 0}, {_wakePipe[0], POLLIN, 0}};
+            int rc = ::poll(p, 2, 1000);
+            if (rc < 0 && errno == EINTR)
+                continue;
+            if (rc < 0 || (p[1].revents & POLLIN))
+                break;
+            if (rc == 0)
+                continue;
+        }
+        if (full)
+            continue;
+        sockaddr_in from{};
+        socklen_t fromLen = sizeof from;
+        int fd = ::accept4(_listenFd, reinterpret_cast<sockaddr*>(&from), &fromLen, SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                if (!backoffMs)
+                    recordEvent(0, std::string("accept failed: ") + std::strerror(errno) + "; waiting");
+                backoffMs = backoffMs ? std::min(backoffMs * 2, 1000) : 50;
+            } else {
+                backoffMs = 0;
+            }
+            continue;
+        }
+        backoffMs = 0;
+        int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        char ip[INET_ADDRSTRLEN] = "?";
+        ::inet_ntop(AF_INET, &from.sin_addr, ip, sizeof ip);
+        std::string peer = ip;
+        if (_tlsContext) {
+            ++_fronts;
+            if (!spawn([this, fd, peer] { serveConnection(fd, peer); })) {
+                --_fronts;
+                ::close(fd);
+            }
+            continue;
+        }
+        startSession(fd, peer, false);
     }
 }
 
-void Server::serveConnection(int fd)
+void Server::startSession(int fd, const std::string& peer, bool tls)
 {
+    std::shared_ptr<Session> session;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_stopping) {
+            ::close(fd);
+            return;
+        }
+        session = std::make_shared<Session>(*this, fd, ++_connections, peer);
+        _sessions.push_back(session);
+    }
+    recordEvent(session->number(), tls ? "connection accepted (TLS)" : "connection accepted");
+    if (!spawn([session] { session->run(); })) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _sessions.erase(std::find(_sessions.begin(), _sessions.end(), session));
+    }
+}
+
+void Server::sessionEnded(const std::shared_ptr<Session>& session)
+{
+    std::string raw = session->raw();
+    std::lock_guard<std::mutex> lock(_mutex);
+    auto it = std::find(_sessions.begin(), _sessions.end(), session);
+    if (it != _sessions.end())
+        _sessions.erase(it);
+    if (_recentRaw.size() >= kRecentRaw)
+        _recentRaw.erase(_recentRaw.begin());
+    _recentRaw.emplace_back(session->number(), std::move(raw));
+}
+
+bool Server::spawn(std::function<void()> body)
+{
+    std::lock_guard<std::mutex> lock(_threadMutex);
+    uint64_t id = ++_threadSerial;
+    try {
+        _threads.emplace(id, std::thread([this, id, body = std::move(body)] {
+            try {
+                body();
+            } catch (const std::exception& e) {
+                recordEvent(0, std::string("thread failed: ") + e.what());
+            }
+            std::lock_guard<std::mutex> lock(_threadMutex);
+            _finishedThreads.push_back(id);
+        }));
+    } catch (const std::system_error& e) {
+        recordEvent(0, std::string("no thread: ") + e.what());
+        return false;
+    }
+    return true;
+}
+
+void Server::reapThreads()
+{
+    std::vector<std::thread> done;
+    {
+        std::lock_guard<std::mutex> lock(_threadMutex);
+        for (uint64_t id : _finishedThreads) {
+            auto it = _threads.find(id);
+            if (it != _threads.end()) {
+                done.push_back(std::move(it->second));
+                _threads.erase(it);
+            }
+        }
+        _finishedThreads.clear();
+    }
+    for (auto& t : done)
+        t.join();
+}
+
+void Server::serveConnection(int fd, const std::string& peer)
+{
+    // Counted as a front until its session is started (or it ends without one).
+    struct Front {
+        std::atomic<int>& count;
+        bool counted = true;
+        void release()
+        {
+            if (counted)
+                --count;
+            counted = false;
+        }
+        ~Front() { release(); }
+    } front{_fronts};
     // A TLS client opens with a handshake record (0x16); the plain protocol with the
     // signature element.
     pollfd p{fd, POLLIN, 0};
@@ -451,37 +616,37 @@ void Server::serveConnection(int fd)
         ++waited;
     unsigned char first = 0;
     bool tls = ::recv(fd, &first, 1, MSG_PEEK) == 1 && first == 0x16;
-    int sessionFd = fd;
-    int pair[2] = {-1, -1};
-    if (tls) {
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
-            ::close(fd);
-            return;
-        }
-        sessionFd = pair[0];
+    if (!tls) {
+        startSession(fd, peer, false);
+        return;
     }
-    std::shared_ptr<Session> session;
+    int pair[2] = {-1, -1};
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+        ::close(fd);
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(_mutex);
         if (_stopping) {
             ::close(fd);
-            if (tls) {
-                ::close(pair[0]);
-                ::close(pair[1]);
-            }
+            ::close(pair[0]);
+            ::close(pair[1]);
             return;
         }
-        session = std::make_shared<Session>(*this, sessionFd, ++_connections);
-        _sessions.push_back(session);
     }
-    recordEvent(session->number(), tls ? "connection accepted (TLS)" : "connection accepted");
-    session->start();
-    if (tls)
-        relayTls(fd, pair[1]);
+    startSession(pair[0], peer, true);
+    front.release();
+    relayTls(fd, pair[1]);
 }
 
 void Server::relayTls(int clientFd, int sessionFd)
 {
+    // A client that stalls in the handshake, or stops taking what is written to it, is
+    // let go after the stall limit.
+    int stallMs = std::max(1, options().stallTimeoutMs);
+    timeval tv{stallMs / 1000, (stallMs % 1000) * 1000};
+    ::setsockopt(clientFd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    ::setsockopt(clientFd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
     SSL* ssl = SSL_new(static_cast<SSL_CTX*>(_tlsContext));
     SSL_set_fd(ssl, clientFd);
     if (SSL_accept(ssl) != 1) {
@@ -492,6 +657,9 @@ void Server::relayTls(int clientFd, int sessionFd)
         ::close(sessionFd);
         return;
     }
+    // Reads wait in poll from here on; the receive limit was for the handshake.
+    timeval none{0, 0};
+    ::setsockopt(clientFd, SOL_SOCKET, SO_RCVTIMEO, &none, sizeof none);
     char buf[16384];
     bool open = true;
     while (open && !_stopping) {
@@ -535,38 +703,47 @@ void Server::stop()
     }
     if (_acceptThread.joinable())
         _acceptThread.join();
-    {
-        std::vector<std::thread> fronts;
+    // Sessions that start meanwhile (behind a TLS front) see the flag and end by
+    // themselves; the others are woken here.
+    while (true) {
+        std::vector<std::shared_ptr<Session>> sessions;
         {
-            std::lock_guard<std::mutex> lock(_frontMutex);
-            fronts.swap(_fronts);
+            std::lock_guard<std::mutex> lock(_mutex);
+            sessions = _sessions;
         }
-        for (auto& t : fronts)
+        for (auto& s : sessions)
+            s->shutdown();
+        {
+            std::lock_guard<std::mutex> lock(_holdMutex);
+        }
+        _holdCv.notify_all();
+        std::vector<std::thread> all;
+        {
+            std::lock_guard<std::mutex> lock(_threadMutex);
+            for (auto& [id, t] : _threads)
+                all.push_back(std::move(t));
+            _threads.clear();
+            _finishedThreads.clear();
+        }
+        if (all.empty())
+            break;
+        for (auto& t : all)
             t.join();
     }
     if (_tlsContext) {
         SSL_CTX_free(static_cast<SSL_CTX*>(_tlsContext));
         _tlsContext = nullptr;
     }
-    std::vector<std::shared_ptr<Session>> sessions;
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        sessions.swap(_sessions);
+        _sessions.clear();
     }
-    for (auto& s : sessions)
-        s->shutdown();
-    {
-        std::lock_guard<std::mutex> lock(_holdMutex);
-    }
-    _holdCv.notify_all();
-    for (auto& s : sessions)
-        s->join();
-    sessions.clear();
     for (int* fd : {&_listenFd, &_wakePipe[0], &_wakePipe[1]})
         if (*fd >= 0) {
             ::close(*fd);
             *fd = -1;
         }
+    std::lock_guard<std::mutex> lock(_logMutex);
     if (_logFile && _logFile != stderr)
         std::fclose(_logFile);
     _logFile = nullptr;
@@ -584,7 +761,7 @@ Handler Server::handlerFor(uint32_t code) const
     auto it = _handlers.find(code);
     if (it != _handlers.end())
         return it->second;
-    return [](Context& ctx) { ctx.error("Неизвестный код запроса " + std::to_string(ctx.request().code)); };
+    return unknownCode;
 }
 
 void Server::update(const std::function<void(Options&)>& change)
@@ -696,19 +873,23 @@ void Server::dropAll()
     }
 }
 
-void Server::record(int connection, char direction, uint8_t tag, std::string_view payload)
+void Server::record(int connection, char direction, uint8_t tag, std::string_view payload, bool hidden)
 {
     LogEntry e;
     e.connection = connection;
     e.direction = direction;
     e.tag = tag;
     e.size = static_cast<uint32_t>(payload.size());
-    e.head.assign(payload.data(), std::min<size_t>(payload.size(), 64));
+    bool secret = hidden || (direction != '!' && secretTag(tag));
+    if (!secret)
+        e.head.assign(payload.data(), std::min<size_t>(payload.size(), 64));
     {
         std::lock_guard<std::mutex> lock(_logMutex);
-        if (_logFile)
+        if (_logFile) {
             std::fprintf(_logFile, "#%d %c %u (%u) %s\n", connection, direction, tag, e.size,
-                         hex(e.head.data(), std::min<size_t>(e.head.size(), 32)).c_str());
+                         secret ? "(hidden)" : hex(e.head.data(), std::min<size_t>(e.head.size(), 32)).c_str());
+            std::fflush(_logFile);
+        }
         if (_log.size() >= _logLimit && !_log.empty())
             _log.erase(_log.begin(), _log.begin() + static_cast<long>(_log.size() / 2));
         _log.push_back(std::move(e));
@@ -724,8 +905,12 @@ void Server::recordEvent(int connection, const std::string& text)
     e.head = text;
     {
         std::lock_guard<std::mutex> lock(_logMutex);
-        if (_logFile)
+        if (_logFile) {
             std::fprintf(_logFile, "#%d ! %s\n", connection, text.c_str());
+            std::fflush(_logFile);
+        }
+        if (_log.size() >= _logLimit && !_log.empty())
+            _log.erase(_log.begin(), _log.begin() + static_cast<long>(_log.size() / 2));
         _log.push_back(std::move(e));
     }
     _logCv.notify_all();
@@ -755,8 +940,8 @@ void Server::noteRequest(const Request& r)
     if (copy.body.size() > 4096)
         copy.body.resize(4096);
     _requests.push_back(std::move(copy));
-    if (_requests.size() > 100000)
-        _requests.erase(_requests.begin(), _requests.begin() + 50000);
+    if (_requests.size() > 20000)
+        _requests.erase(_requests.begin(), _requests.begin() + 10000);
 }
 
 void Server::noteLogin(bool ok, uint32_t token)
@@ -773,6 +958,8 @@ void Server::noteLogin(bool ok, uint32_t token)
 void Server::notePrelude(const std::vector<Element>& prelude)
 {
     std::lock_guard<std::mutex> lock(_mutex);
+    if (_preludes.size() >= 1000)
+        _preludes.erase(_preludes.begin(), _preludes.begin() + 500);
     _preludes.push_back(prelude);
 }
 
@@ -794,7 +981,22 @@ std::string Server::rawFromClient(int connection) const
     for (auto& s : _sessions)
         if (s->number() == connection)
             return s->raw();
+    for (auto& [number, raw] : _recentRaw)
+        if (number == connection)
+            return raw;
     return {};
+}
+
+int Server::liveSessions() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return static_cast<int>(_sessions.size());
+}
+
+size_t Server::threads() const
+{
+    std::lock_guard<std::mutex> lock(_threadMutex);
+    return _threads.size() - _finishedThreads.size();
 }
 
 int Server::connections() const

@@ -7,6 +7,7 @@
 // make it misbehave on purpose; the executable velt-standin-server serves the demo
 // solution. Request codes are served by handlers that later subsystems register.
 
+#include "LoginThrottle.h"
 #include "Users.h"
 #include "Wire.h"
 
@@ -28,7 +29,8 @@ namespace standin {
 constexpr uint32_t kScriptCode = 9100; // the body is a script of reply actions (below)
 constexpr uint32_t kEchoCode = 9101;   // one chunk holding the body, then the final result
 
-// Actions of a script body, a tagged stream executed in order.
+// Actions of a script body, a tagged stream executed in order. The script request is a
+// test control: it is served only with Options::testControls.
 enum ScriptTag : uint8_t {
     ScriptChunk = 1,           // bytes: a chunk with this body (tag 3)
     ScriptCompressedChunk = 2, // bytes: a chunk with this body deflated (tag 86)
@@ -105,6 +107,20 @@ struct Options {
     size_t updateChunkSize = 65536;
     // Not empty: the ticket request (code 558) answers with this error text.
     std::string ticketError;
+    // Requests that make the server misbehave on purpose (the script request) are served
+    // only when on; the executable turns them on with --test-controls.
+    bool testControls = false;
+    // Limits, in milliseconds: the whole login from the connection's first byte; the
+    // silence of a logged-in client (it pings every 10 minutes when idle, so this stays
+    // above that; a configuration may raise it); a client that takes no bytes while the
+    // server writes to it, and a TLS handshake.
+    int loginTimeoutMs = 30000;
+    int idleTimeoutMs = 20 * 60 * 1000;
+    int stallTimeoutMs = 60000;
+    // A failed login delays the judging of the next answer of the same address and user
+    // by this much, doubled per failure up to the maximum.
+    int failedLoginDelayMs = 50;
+    int failedLoginDelayMaxMs = 1000;
 };
 
 class Server;
@@ -187,9 +203,13 @@ public:
     uint32_t lastToken() const;
     // Waits (real time) until the predicate over the log holds.
     bool waitLog(const std::function<bool(const std::vector<LogEntry>&)>& pred, int timeoutMs) const;
+    // Connections not yet released, and the server's threads that still run.
+    int liveSessions() const;
+    size_t threads() const;
 
     // Internal, for sessions and contexts.
-    void record(int connection, char direction, uint8_t tag, std::string_view payload);
+    // hidden: only the size is kept (the payload is a secret).
+    void record(int connection, char direction, uint8_t tag, std::string_view payload, bool hidden = false);
     void recordEvent(int connection, const std::string& text);
     void recordRaw(int connection, const std::string& bytes);
     bool held() const { return _hold; } // under holdMutex()
@@ -213,12 +233,20 @@ public:
     void setPasswordVerifier(const std::string& user, const StoredVerifier& v);
     bool passwordVerifier(const std::string& user, StoredVerifier& out) const;
     bool takeDrop();
+    LoginThrottle& throttle() { return _throttle; }
+    // Runs body on a thread of the server's own, joined once it ends or at stop();
+    // false when no thread could be made.
+    bool spawn(std::function<void()> body);
+    // A session is over: it leaves the live list and its socket is closed.
+    void sessionEnded(const std::shared_ptr<Session>& session);
 
 private:
     void acceptLoop();
     void registerBuiltins();
-    void serveConnection(int fd);
+    void serveConnection(int fd, const std::string& peer);
     void relayTls(int clientFd, int sessionFd);
+    void startSession(int fd, const std::string& peer, bool tls);
+    void reapThreads();
 
     mutable std::mutex _mutex;
     Options _options;
@@ -227,11 +255,17 @@ private:
     std::vector<std::shared_ptr<Session>> _sessions;
     std::vector<Request> _requests;
     std::vector<std::vector<Element>> _preludes;
+    // What finished connections sent (test inspection), the latest few only.
+    std::vector<std::pair<int, std::string>> _recentRaw;
     int _connections = 0;
     int _logins = 0;
     int _refusals = 0;
     uint32_t _lastToken = 0;
     int _dropsDone = 0;
+    // Connections are taken only while the file table keeps a margin for the server's
+    // own files: up to this many sessions (TLS fronts that have not begun one count too).
+    size_t _maxConnections = 0;
+    std::atomic<int> _fronts{0};
 
     mutable std::mutex _logMutex;
     mutable std::condition_variable _logCv;
@@ -252,8 +286,11 @@ private:
     uint16_t _port = 0;
     std::atomic<bool> _stopping{false};
     std::thread _acceptThread;
-    std::mutex _frontMutex;
-    std::vector<std::thread> _fronts;
+    mutable std::mutex _threadMutex;
+    std::map<uint64_t, std::thread> _threads;
+    std::vector<uint64_t> _finishedThreads;
+    uint64_t _threadSerial = 0;
+    LoginThrottle _throttle{50, 1000};
     void* _tlsContext = nullptr; // SSL_CTX
 };
 

@@ -3,6 +3,7 @@
 #include "adt/adt_strings.h"
 #include "adt/adt_unicode.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <poll.h>
 #include <sys/socket.h>
@@ -150,6 +151,30 @@ std::string hex(const void* data, size_t size)
     return out;
 }
 
+void FdReader::awaitBytes()
+{
+    while (true) {
+        int wait = -1;
+        if (deadline != Clock::time_point::max()) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0)
+                throw WireTimeout("no data within the time limit");
+            wait = static_cast<int>(std::min<long long>(left, 1 << 30));
+        }
+        if (idleMs > 0 && (wait < 0 || idleMs < wait))
+            wait = idleMs;
+        pollfd p{_fd, POLLIN, 0};
+        int rc = ::poll(&p, 1, wait);
+        if (rc > 0)
+            return;
+        if (rc < 0 && errno == EINTR)
+            continue;
+        if (rc < 0)
+            throw WireError("poll failed");
+        throw WireTimeout("no data within the time limit");
+    }
+}
+
 bool FdReader::fill(size_t need)
 {
     while (_end - _pos < need) {
@@ -158,6 +183,7 @@ bool FdReader::fill(size_t need)
             _end -= _pos;
             _pos = 0;
         }
+        awaitBytes();
         ssize_t r = ::recv(_fd, _buf.data() + _end, _buf.size() - _end, 0);
         if (r < 0 && errno == EINTR)
             continue;
@@ -186,8 +212,10 @@ bool FdReader::readRaw(void* dst, size_t n, bool allowEofAtStart)
             tap(out + done, take);
         _pos += take;
         done += take;
+        _consumed += take;
         if (n - done >= _buf.size()) {
             // Large payloads go straight into the destination.
+            awaitBytes();
             ssize_t r = ::recv(_fd, out + done, n - done, 0);
             if (r < 0 && errno == EINTR)
                 continue;
@@ -196,6 +224,7 @@ bool FdReader::readRaw(void* dst, size_t n, bool allowEofAtStart)
             if (tap)
                 tap(out + done, static_cast<size_t>(r));
             done += static_cast<size_t>(r);
+            _consumed += static_cast<size_t>(r);
         }
     }
     return true;
@@ -225,8 +254,18 @@ bool FdReader::read(Element& e)
     }
     if (size > maxPayload)
         throw WireError("element " + std::to_string(e.tag) + " claims " + std::to_string(size) + " bytes");
-    e.payload.resize(size);
-    readRaw(e.payload.data(), size, false);
+    // A size is only a claim: memory is taken in steps as the bytes come.
+    constexpr size_t kStep = 64u << 10;
+    e.payload.clear();
+    if (e.payload.capacity() > 4 * std::max(size, kStep))
+        std::string().swap(e.payload); // a reused element gives back what a large one took
+    size_t got = 0;
+    while (got < size) {
+        size_t step = std::min(size - got, std::max(kStep, got));
+        e.payload.resize(got + step);
+        readRaw(e.payload.data() + got, step, false);
+        got += step;
+    }
     return true;
 }
 

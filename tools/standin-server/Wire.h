@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -22,6 +23,12 @@ struct Element {
 class WireError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// The peer sent nothing within the reader's limits.
+class WireTimeout : public WireError {
+public:
+    using WireError::WireError;
 };
 
 // The payload of the signature element: "tio", NUL, 1, 0.
@@ -67,13 +74,17 @@ std::string zlibInflate(const std::string& data, size_t limit);
 
 std::string hex(const void* data, size_t size);
 
-// Blocking reads of whole elements from a socket.
+// Blocking reads of whole elements from a socket, within time limits: a payload's
+// memory grows as its bytes arrive, never ahead of them.
 class FdReader {
 public:
+    using Clock = std::chrono::steady_clock;
+
     explicit FdReader(int fd) : _fd(fd) {}
 
     // False at a clean end of the stream; throws WireError when it ends inside an
-    // element or a payload exceeds maxPayload.
+    // element or a payload exceeds maxPayload, WireTimeout when the peer stays silent
+    // past a limit.
     bool read(Element& e);
     // Bytes are buffered or arrive within the time.
     bool waitData(int timeoutMs);
@@ -83,17 +94,25 @@ public:
     bool peek(Element& e);
 
     size_t maxPayload = 512u << 20;
+    // No read waits past the deadline, nor longer than idleMs for the next bytes (0: no
+    // such limit).
+    Clock::time_point deadline = Clock::time_point::max();
+    int idleMs = 0;
     // Sees every byte as it is consumed (the raw log of a connection).
     std::function<void(const char*, size_t)> tap;
+    // Bytes consumed so far.
+    size_t consumed() const { return _consumed; }
 
 private:
     bool fill(size_t need);
+    void awaitBytes();
     bool readRaw(void* dst, size_t n, bool allowEofAtStart);
 
     int _fd;
     std::vector<unsigned char> _buf = std::vector<unsigned char>(1 << 16);
     size_t _pos = 0;
     size_t _end = 0;
+    size_t _consumed = 0;
     bool _havePeeked = false;
     Element _peeked;
 };
