@@ -5,6 +5,7 @@
 
 #include "adt/adt_hooks.h"
 #include "gui_main_window.h"
+#include "adt/adt_hooks.h"
 
 namespace gui {
 
