@@ -5,7 +5,6 @@
 
 #include "adt/adt_hooks.h"
 #include "gui_main_window.h"
-#include "adt/adt_hooks.h"
 
 namespace gui {
 
