@@ -10,10 +10,7 @@
 
 namespace adt {
 
-namespace {
-
-// The file name from its source folder on ("../src/adt/x.cpp" reads src/adt/x.cpp).
-const char* shownPath(const char* file)
+const char* prettyPath(const char* file)
 {
     if (!file)
         return "";
@@ -24,11 +21,13 @@ const char* shownPath(const char* file)
     return file;
 }
 
+namespace {
+
 void appendPlace(StringBuffer& out, const char* file, int line, const char* function)
 {
     if (function)
         out << " in " << function;
-    out << " at " << shownPath(file) << ':' << line;
+    out << " at " << prettyPath(file) << ':' << line;
 }
 
 // The second log record: the thread (for the system's own threads) and the stack of the hook.

@@ -8,6 +8,10 @@ namespace adt {
 [[noreturn]] void mustBeTrueFailHook(const char* expression, const char* file, int line, const char* function);
 [[noreturn]] void unhandledSwitchValue(double value, const char* file, int line, const char* function);
 
+// A source path from its "src" folder on ("../src/adt/x.cpp" reads src/adt/x.cpp); the
+// path itself without one, "" for null.
+const char* prettyPath(const char* file);
+
 // Out of memory: the standard bad-allocation exception, thrown after every failed allocation.
 [[noreturn]] void ThrowStorageError();
 

@@ -1,5 +1,7 @@
 #include "gui_top_window.h"
 
+#include "gui_dock.h"
+
 namespace gui {
 
 namespace {

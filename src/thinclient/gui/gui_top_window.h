@@ -4,18 +4,23 @@
 // window.
 #pragma once
 
+#include <FL/Fl_Widget.H>
+
 #include "adt/adt_array.h"
-#include "gui_dock.h"
+#include "adt/adt_strings.h"
+#include "gui_dock_host.h"
 
 namespace gui {
+
+class Window;
 
 class TopWindow : public DockHost {
  public:
   Dock* dockSite(Docking) override { return nullptr; }
   Docking determineDocking(int, int) override { return 0; }
-  bool determineDockableWindow(int, int, Docking, InsertDockableWindow& out) override {
-    out.before = nullptr;
-    return false;
+  DockableWindow* determineDockableWindow(int, int, Docking, InsertDockableWindow& where) override {
+    where = idwAppend;
+    return nullptr;
   }
   virtual void executeDialog(adt::UniquePtr<Window>&& dialog, adt::SharedPtr<DialogReceiver> receiver) = 0;
   virtual void executeSave() = 0;

@@ -11,7 +11,7 @@
 #include "adt/adt_rcobject.h"
 #include "adt/adt_strings.h"
 #include "gui_bar_button.h"
-#include "gui_dock.h"
+#include "gui_dock_host.h"
 #include "gui_group.h"
 #include "gui_helpers.h"
 #include "gui_modality.h"

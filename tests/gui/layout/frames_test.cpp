@@ -1,6 +1,7 @@
 // Hotboxes, panels, rulers, docking decisions and over-frames.
 #include "gui_hotbox.h"
 #include "gui_panel.h"
+#include "gui_dock.h"
 #include "gui_top_window.h"
 #include "layout_fixture.h"
 
@@ -129,8 +130,9 @@ TEST_F(FramesTest, DefaultDockingByEdgeZones)
 
 TEST_F(FramesTest, DockedWindowStaysNearWhereTheDragBegan)
 {
-    Dock right;
+    Dock right(waRight, 100);
     right.resize(700, 0, 100, 600);
+    right.show();
     DockDragInfo info;
     info.startDocking = dkRight;
     info.startX = 750;

@@ -20,6 +20,11 @@ class Fl_Button : public Fl_Widget {
   static void key_release_timeout(void* data);
   void simulate_key_action();
   void draw() override;
+  // The value kept from before a press, and the value set without touching it,
+  // for buttons that handle presses themselves.
+  char old_value() const { return oldval; }
+  void old_value(char v) { oldval = v; }
+  void press_value(char v) { value_ = v; }
 
  public:
   Fl_Button(int X, int Y, int W, int H, const char* L = nullptr);
