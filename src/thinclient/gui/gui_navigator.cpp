@@ -11,6 +11,7 @@
 #include "fltk/sdl_input.h"
 #include "gui_painter.h"
 #include "gui_system.h"
+#include "gui_toolbar.h"
 #include "style_checkbox.h"
 
 namespace gui {
@@ -227,8 +228,9 @@ int Navigator::handle(int event) {
   const bool mouse = event == FL_PUSH || event == FL_RELEASE || event == FL_ENTER || event == FL_DRAG ||
                      event == FL_MOVE || event == FL_MOUSEWHEEL;
   if (mouse && Fl::event_inside(this) && hiddenStart >= 0 && hiddenStart <= hiddenEnd) {
-    NavigatorToolbar* tb = dynamic_cast<NavigatorToolbar*>(parent());
-    if (!(tb && tb->visibleChangedFlag())) {
+    // While a toolbar shows captions its sections let such events through.
+    Toolbar* tb = dynamic_cast<Toolbar*>(parent());
+    if (!(tb && tb->showCaptions)) {
       int v = vertical ? Fl::event_y() : Fl::event_x();
       if (v >= hiddenStart && v <= hiddenEnd) return 1;
     }
@@ -243,8 +245,8 @@ void Navigator::chevronPopup() {
   for (int i = 0; i < children(); i++) {
     Fl_Widget* c = child(i);
     if (c->as_group()) continue;
-    if (NavigatorItemList* list = dynamic_cast<NavigatorItemList*>(c)) {
-      for (int n = 0; const MenuItem* e = list->getItemByIndex(n); n++) {
+    if (ToolbarSet* set = dynamic_cast<ToolbarSet*>(c)) {
+      for (int n = 0; const MenuItem* e = set->getItemByIndex(n); n++) {
         MenuItem item = {};
         item.id = i;
         item.text = e->text;
@@ -293,7 +295,7 @@ void Navigator::chevronItemClick(core::Signal& s) {
   if (!nav || !item || item->id < 0 || item->id >= nav->children()) return;
   Fl_Widget* c = nav->child(item->id);
   if (c->as_group()) return;
-  if (NavigatorItemList* list = dynamic_cast<NavigatorItemList*>(c)) list->setCurrentItem((unsigned long)item->data);
+  if (ToolbarSet* set = dynamic_cast<ToolbarSet*>(c)) set->setCurrentItem((unsigned long)item->data);
   if (NavigatorButton* b = dynamic_cast<NavigatorButton*>(c)) b->doClick(true);
 }
 

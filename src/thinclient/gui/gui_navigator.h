@@ -31,22 +31,6 @@ class NavigatorEditHost {
   virtual Navigator* secondNavigator() = 0;
 };
 
-// A toolbar that lets events through the hidden span of its navigators.
-class NavigatorToolbar {
- public:
-  virtual ~NavigatorToolbar() {}
-  virtual bool visibleChangedFlag() const = 0;
-};
-
-// A button that stands for a list of entries (the toolbar's item sets).
-class NavigatorItemList {
- public:
-  virtual ~NavigatorItemList() {}
-  // The n-th entry, null past the end.
-  virtual const MenuItem* getItemByIndex(int n) = 0;
-  virtual void setCurrentItem(unsigned long index) = 0;
-};
-
 class NavigatorButton : public TextWidget<Fl_Widget> {
  public:
   enum : uint32_t {

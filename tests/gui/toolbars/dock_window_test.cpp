@@ -4,6 +4,7 @@
 
 #include "dock_fixture.h"
 #include "gui_main_window.h"
+#include "gui_menu.h"
 
 using namespace velt::test;
 using namespace gui;
@@ -79,6 +80,25 @@ TEST_F(DockWindowTest, DockingAndFloatingAgain)
     EXPECT_EQ(t.w(), t.dockW());
     EXPECT_FALSE(host.docks[3]->visible());
     t.hide();
+}
+
+TEST_F(DockWindowTest, LocationMenuOffersTheAllowedPlacesAndDocks)
+{
+    Tool t(&host);
+    t.show(&app);
+    Window::dockCallback(&t.dockBtn, nullptr);
+    ASSERT_TRUE(t.dockMenu);
+    ASSERT_TRUE(t.dockMenu->isShown());
+    MenuItem* items = Window::dockMenuItems();
+    EXPECT_STREQ(items[0].text, "Справа") << "the default mask: right and floating";
+    EXPECT_STREQ(items[1].text, "Плавающее");
+    EXPECT_EQ(items[1].flags, MenuItemFlag::Checked);
+    t.dockMenu->window()->modalResult(2);
+    core::Signal pick;
+    pick.attach(&t, Window::dockPickedCallback, (void*)&items[0]);
+    pick.call(nullptr);
+    EXPECT_EQ(t.dockState(), dkRight);
+    EXPECT_EQ(t.parent(), host.docks[3]);
 }
 
 TEST_F(DockWindowTest, PlacesTheHostRefusesChangeNothing)
