@@ -19,3 +19,7 @@ start_test_display
 trap stop_test_display EXIT
 
 ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 600
+
+# CTest runs each case in a process of its own; this pass runs each test executable
+# whole and shuffled, so that state one case leaves behind shows.
+scripts/shuffle-tests.sh "$build"

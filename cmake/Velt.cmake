@@ -69,6 +69,9 @@ function(velt_tests dir)
       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${dir}
       DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "VELT_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${T_PROPERTIES})
+    # For the pass that runs each executable whole (scripts/shuffle-tests.sh).
+    set_property(GLOBAL APPEND PROPERTY VELT_TEST_EXECUTABLES
+      "$<TARGET_FILE:${exe}>\t${CMAKE_CURRENT_SOURCE_DIR}/${dir}")
   endforeach()
   # A test folder may hold extra.cmake to add libraries or properties to its
   # executables (their names are test_<dir with _>_<file name>).

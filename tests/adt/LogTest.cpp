@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -73,38 +75,60 @@ protected:
     std::string base;
 };
 
+// The first write of a process does things once (the start line, emptying a stale file):
+// `body` runs in a new process of this test program, where nothing has been logged yet.
+// It answers what went wrong, or nothing.
+void inFreshProcess(const std::function<std::string()>& body)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::string problem = body();
+            fputs(problem.c_str(), stderr);
+            fflush(stderr);
+            _exit(problem.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+std::string expectEqual(const std::string& what, const std::string& got, const std::string& wanted)
+{
+    return got == wanted ? "" : what + ": got [" + got + "], wanted [" + wanted + "]\n";
+}
+
 } // namespace
 
-// Must stay the first test that writes a file: the start line is written once per process.
 TEST_F(LogFixture, FirstErrLinePutsTheStartLineIntoTheErrFile)
 {
-    adt::SetErrorLogLevelText("velt 6.1");
-    adt::WriteLog(adt::Err, "boom");
-    std::string err = readFile(base + ".err");
-    std::string main = readFile(mainFile());
-    if (err.find("Program start") == std::string::npos)
-        GTEST_SKIP() << "this process has logged before";
-    char exe[4096] = {};
-    ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
-    std::string line = prefix() + "ERR velt 6.1 boom\n";
-    EXPECT_EQ(err, prefix() + "Program start: " + exe + " logtail: 0\n" + line);
-    EXPECT_EQ(main, line);
+    inFreshProcess([this] {
+        adt::SetErrorLogLevelText("velt 6.1");
+        adt::WriteLog(adt::Err, "boom");
+        char exe[4096] = {};
+        if (readlink("/proc/self/exe", exe, sizeof exe - 1) <= 0)
+            return std::string("no /proc/self/exe");
+        std::string line = prefix() + "ERR velt 6.1 boom\n";
+        return expectEqual("err file", readFile(base + ".err"),
+                           prefix() + "Program start: " + exe + " logtail: 0\n" + line) +
+               expectEqual("main file", readFile(mainFile()), line);
+    });
 }
 
 TEST_F(LogFixture, StaleHugeFileIsEmptiedByTheFirstWrite)
 {
-    {
-        std::ofstream(mainFile()) << "old";
-    }
-    fs::resize_file(mainFile(), 1536ull * 1024 * 1024); // sparse
-    adt::WriteLog(adt::Info, "fresh");
-    uintmax_t size = fs::file_size(mainFile());
-    if (size > 1024ull * 1024 * 1024)
-        GTEST_SKIP() << "this process has logged before";
-    std::vector<std::string> got = lines(readFile(mainFile()));
-    ASSERT_EQ(got.size(), 2u);
-    EXPECT_NE(got[0].find("Program start: "), std::string::npos);
-    EXPECT_EQ(got[1], prefix() + "INFO  fresh");
+    inFreshProcess([this] {
+        {
+            std::ofstream(mainFile()) << "old";
+        }
+        fs::resize_file(mainFile(), 1536ull * 1024 * 1024); // sparse
+        adt::WriteLog(adt::Info, "fresh");
+        std::vector<std::string> got = lines(readFile(mainFile()));
+        if (got.size() != 2)
+            return "main file has " + std::to_string(got.size()) + " lines";
+        std::string problem;
+        if (got[0].find("Program start: ") == std::string::npos)
+            problem = "no start line: " + got[0] + "\n";
+        return problem + expectEqual("second line", got[1], prefix() + "INFO  fresh");
+    });
 }
 
 TEST_F(LogFixture, LevelWordsAndSideFiles)

@@ -216,6 +216,24 @@ TEST_F(ClipboardX11, BrowserFormatsArriveThroughTheMap)
     EXPECT_EQ(askedNames().back(), kCustom0);
 }
 
+TEST_F(ClipboardX11, ARestartedDriverForgetsTheLastOwnersMap)
+{
+    peerOwns({{peer->atom(kMapTarget), "{\"application/x.velt.scheme\":\"application/web;type=\\\"custom/format0\\\"\"}"},
+              {peer->atom(kCustom0), "shapes"}});
+    Clipboard::Format loaded = Clipboard::None;
+    ASSERT_EQ(load({Clipboard::Scheme}, loaded), AsyncBool::True);
+    ASSERT_EQ(loaded, Clipboard::Scheme);
+
+    // The map's atoms belong to the closed connection.
+    Clipboard::destroyXWindow();
+    Clipboard::initXWindow();
+    peerOwns({{peer->atom("UTF8_STRING"), "plain"}});
+    ASSERT_EQ(load({Clipboard::Text, Clipboard::Scheme}, loaded), AsyncBool::True);
+    EXPECT_EQ(loaded, Clipboard::Text);
+    for (const std::string& name : askedNames())
+        EXPECT_NE(name, kCustom0);
+}
+
 TEST_F(ClipboardX11Clock, ACollectedCheckServesForOneSecond)
 {
     peerOwns({{peer->atom("UTF8_STRING"), "x"}});

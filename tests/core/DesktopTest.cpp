@@ -227,7 +227,7 @@ TEST_F(Desktop, TheWatcherReapsChildrenAndLogsBadEndings)
     coretest::LogCapture log;
     pid_t fine = startShell("exit 0");
     pid_t failing = startShell("exit 4");
-    pid_t killed = startShell("sleep 30");
+    pid_t killed = startShell("exec sleep 30"); // exec: no orphaned sleep holds the output open
     core::waitForChildProcessAsync(fine, "fine");
     core::waitForChildProcessAsync(failing, "failing");
     core::waitForChildProcessAsync(killed, "killed");

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "adt/adt_hooks.h"
+#include "fltk/fltk_sdl2_gl.h"
 #include "gui_decor.h"
+#include "gui_drop_files.h"
 #include "gui_group.h"
 #include "gui_image.h"
 #include "gui_image_tools.h"
@@ -15,6 +17,7 @@
 #include "gui_system.h"
 #include "gui_text.h"
 #include "gui_utils.h"
+#include "gui_widget_services.h"
 #include "nfd/nfd.h"
 #include "sdl_seams.h"
 #include "style_generic.h"
@@ -63,6 +66,9 @@ TEST(HookStructures, EachGoesBackToItsDefaultOnReset) {
       entry("WaitLogHooks", gui::waitLogHooks),
       entry("NfdHooks", gui::nfdHooks),
       entry("drawRoundBoxCornerHook", cornerHook),
+      entry("DropHooks", gui::dropHooks),
+      entry("WidgetServices", gui::widgetServices),
+      entry("GlApi", glApi),
   };
   velt::test::HookGuard guard;
   for (const Structure& s : all) {

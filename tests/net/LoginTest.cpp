@@ -188,8 +188,8 @@ TEST_F(Login, DroppedAttemptsEndAtTheLimit)
         connect(server);
         Request queued(10, 0);
         queued.asyncSend();
-        // Each failed attempt logs its call stack, which takes a while under the sanitizers.
-        ASSERT_TRUE(runUntilState(CS_ERROR, 30000)) << reset;
+        // Five attempts with their pauses: the budget only guards against a hang.
+        ASSERT_TRUE(runUntilState(CS_ERROR, 60000)) << reset;
         std::string text;
         EXPECT_EQ(errorCode(&text), 8256u);
         EXPECT_EQ(text.rfind("Подключение к серверу невозможно[demo@127.0.0.1[127.0.0.1:", 0), 0u) << text;

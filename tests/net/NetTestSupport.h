@@ -227,8 +227,9 @@ protected:
         connect("127.0.0.1:" + std::to_string(s.port()), user, password);
     }
 
-    // Steps the connection until done holds or the real-time budget is spent.
-    bool run(const std::function<bool()>& done, int budgetMs = 5000)
+    // Steps the connection until done holds or the real-time budget is spent. The budget
+    // only guards against a hang: a loaded machine may take many times the usual time.
+    bool run(const std::function<bool()>& done, int budgetMs = 30000)
     {
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(budgetMs);
         while (!done()) {
@@ -241,7 +242,7 @@ protected:
         return true;
     }
 
-    bool runUntilState(int state, int budgetMs = 5000)
+    bool runUntilState(int state, int budgetMs = 30000)
     {
         return run([&] { return client->getConnectionState() == state; }, budgetMs);
     }

@@ -118,7 +118,7 @@ TEST_F(Secure, TlsLoginVerifiesTheCertificateAndTheName)
 
     // The certificate names localhost: dialling the address itself must fail.
     connectVia(server, "127.0.0.1");
-    ASSERT_TRUE(runUntilState(CS_ERROR, 10000));
+    ASSERT_TRUE(runUntilState(CS_ERROR, 60000));
     std::string text;
     errorCode(&text);
     EXPECT_NE(text.find("Невозможно создать TLS подключение"), std::string::npos) << text;
@@ -128,7 +128,7 @@ TEST_F(Secure, TlsLoginVerifiesTheCertificateAndTheName)
     // Without the CA in the folder nothing verifies.
     shell("rm -f " + pki->clientFolder + "/cert/*");
     connectVia(server, "localhost");
-    ASSERT_TRUE(runUntilState(CS_ERROR, 10000));
+    ASSERT_TRUE(runUntilState(CS_ERROR, 60000));
     EXPECT_EQ(server.logins(), 1);
 }
 
@@ -232,7 +232,7 @@ TEST_F(Secure, ProxyRefusals)
         standin::ConnectProxy proxy(c.options);
         proxy.start();
         connectVia(server, "127.0.0.1", proxy.port(), "proxyuser", c.password);
-        ASSERT_TRUE(runUntilState(CS_ERROR, 10000));
+        ASSERT_TRUE(runUntilState(CS_ERROR, 60000));
         std::string text;
         errorCode(&text);
         if (c.requests != 5)
@@ -379,14 +379,14 @@ TEST_F(KeyLogin, KeyFilesAndRefusals)
     // The plain file with the wrong key: the server refuses the signature.
     std::remove((keys + "/keyuser@127.0.0.1.ppk").c_str());
     connect(server, "keyuser", "");
-    ASSERT_TRUE(runUntilState(CS_ERROR, 10000));
+    ASSERT_TRUE(runUntilState(CS_ERROR, 60000));
     EXPECT_EQ(errorCode(), 8224u);
     client.reset();
 
     // No key file: the client gives up with 47 and says which file it missed.
     std::remove((keys + "/keyuser.ppk").c_str());
     connect(server, "keyuser", "");
-    ASSERT_TRUE(runUntilState(CS_ERROR, 10000));
+    ASSERT_TRUE(runUntilState(CS_ERROR, 60000));
     EXPECT_TRUE(LogCapture::contains("Отсутствует сертификат: " + keys + "/keyuser.ppk"));
     client.reset();
 
@@ -395,7 +395,7 @@ TEST_F(KeyLogin, KeyFilesAndRefusals)
     std::ofstream(usersFile) << "[x]\nid = 1\nkey = keyuser.pub\n";
     standin::Server& second = startServer();
     connect(second, "x/../escaped", "");
-    ASSERT_TRUE(runUntilState(CS_ERROR, 10000));
+    ASSERT_TRUE(runUntilState(CS_ERROR, 60000));
     EXPECT_TRUE(LogCapture::contains("Недопустимое имя сертификата: ../escaped"));
     EXPECT_EQ(second.logins(), 0);
 }
@@ -408,7 +408,7 @@ TEST_F(StandinTest, DomainLoginWithoutARealmFails)
     std::ofstream(usersFile) << "[domainuser]\nid = 3001\nprincipal = velt/server.example@EXAMPLE.TEST\n";
     standin::Server& server = startServer();
     connect(server, "domainuser", "pw");
-    ASSERT_TRUE(runUntilState(CS_ERROR, 10000));
+    ASSERT_TRUE(runUntilState(CS_ERROR, 60000));
     std::string text;
     EXPECT_EQ(errorCode(&text), 8224u);
     EXPECT_TRUE(server.waitLog(

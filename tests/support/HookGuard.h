@@ -7,9 +7,9 @@
 // to their defaults.
 //
 //   class MyTest : public ::testing::Test {
-//       velt::test::HookGuard hooks_;  // first member: restores after the others are gone
+//       velt::test::HookGuard hookGuard;  // first member: restores after the others are gone
 //   };
-//   TEST(Plain, Case) { velt::test::HookGuard hooks; gui::hooks().batchMode = ...; }
+//   TEST(Plain, Case) { velt::test::HookGuard hookGuard; gui::hooks().batchMode = ...; }
 //
 // It restores hooks only: event handlers, timers, open windows and connections a test
 // creates are the test's to remove.

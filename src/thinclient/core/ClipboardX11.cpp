@@ -485,6 +485,8 @@ void Clipboard::destroyXWindow()
     availableWebCustomFormatAtoms.clear();
     timeLastFormatCache = 0;
     requestedTarget = 0;
+    // The last owner's map names atoms of the closed connection.
+    webMap().clear();
     webMap().mapId = 0;
 }
 

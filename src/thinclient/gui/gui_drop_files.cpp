@@ -4,6 +4,7 @@
 #include <FL/Fl_Group.H>
 
 #include "gui_main_window.h"
+#include "adt/adt_hooks.h"
 
 namespace gui {
 
@@ -13,6 +14,7 @@ IDropFiles* noFormControl(Fl_Widget*, int, int) { return nullptr; }
 
 DropHooks& dropHooks() {
   static DropHooks hooks{noFormControl};
+  static const adt::HookRegistrar registrar(hooks, "gui::DropHooks");
   return hooks;
 }
 

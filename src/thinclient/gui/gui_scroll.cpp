@@ -10,6 +10,7 @@
 #include "fltk/sdl_input.h"
 #include "gui_painter.h"
 #include "gui_system.h"
+#include "adt/adt_hooks.h"
 
 namespace gui {
 
@@ -781,6 +782,7 @@ void Scrollable::applyParentStyle() {
 }
 
 bool (*Scrollable::parentStyleHook)(Fl_Widget* w, adt::SharedPtr<ScrollBarStyle>& style) = nullptr;
+static const adt::HookRegistrar parentStyleRegistrar(Scrollable::parentStyleHook, "gui::Scrollable::parentStyleHook");
 
 int Scrollable::scrollDrawHorzSize(ClientSize* cs) {
   if (!horzNeeded() && !vertNeeded()) return 0;

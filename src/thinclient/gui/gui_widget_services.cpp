@@ -1,6 +1,7 @@
 #include "gui_widget_services.h"
 
 #include <FL/fl_draw.H>
+#include "adt/adt_hooks.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ void noKeyboardForm(Fl_Widget*, int, int) {}
 
 const gui::WidgetServices defaults = {noImage, plainMeasure, plainDraw, noKeyboard, noKeyboardForm};
 gui::WidgetServices services = defaults;
+const adt::HookRegistrar registrar(services, "gui::WidgetServices");
 
 }  // namespace
 

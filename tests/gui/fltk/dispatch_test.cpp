@@ -104,18 +104,23 @@ TEST_F(DispatchTest, UnhandledLetterIsRetriedWithSwappedCase)
 {
     static std::vector<std::string> seen;
     seen.clear();
-    Fl::add_handler([](int e) {
+    Fl_Event_Handler recordShortcuts = [](int e) {
         if (e == FL_SHORTCUT) seen.push_back(Fl::event_text());
         return 0;
-    });
+    };
+    Fl::add_handler(recordShortcuts);
     Fl_Window win(0, 0, 100, 100);
     win.end();
     win.show();
-    char text[] = "K";
+    static char text[] = "K";
+    char* const previousText = Fl::e_text;
     Fl::e_text = text;
     Fl::e_length = 1;
     Fl::e_keysym = 'k';
     EXPECT_EQ(Fl::handle(FL_KEYBOARD, &win), 0);
+    Fl::remove_handler(recordShortcuts);
+    Fl::e_text = previousText;
+    Fl::e_length = 0;
     EXPECT_EQ(seen, (std::vector<std::string>{"K", "k"}));
 }
 

@@ -208,10 +208,14 @@ TEST_F(DriverTest, VerticesTruncateAndTransformedVerticesRoundToEven)
 
 TEST_F(DriverTest, PathBufferGrowsByDoubling)
 {
+    // The buffer is kept between paths: start from what earlier drawing left.
     fl_begin_line();
-    for (int i = 0; i < 17; i++)
+    fl_vertex(0, 0);
+    const int capacity = fl_graphics_driver->path_capacity();
+    ASSERT_GE(capacity, 16) << "the first vertex makes room for 16";
+    for (int i = 1; i <= capacity; i++)
         fl_vertex(i, 0);
-    EXPECT_EQ(fl_graphics_driver->path_capacity(), 32);
+    EXPECT_EQ(fl_graphics_driver->path_capacity(), 2 * capacity);
     fl_end_line();
     EXPECT_EQ(painter.calls.back().op, "polylineStrip");
 }

@@ -14,7 +14,6 @@ struct Seen {
     double cx, cy, sx, sy, b;
 };
 Seen seen;
-int spyAdded = 0;
 void spy(Fl_Color)
 {
     seen.cx = fl_transform_x(0, 0);
@@ -27,7 +26,6 @@ void spy(Fl_Color)
 TEST_F(SymbolTest, BoxIsMadeOddAndCentred)
 {
     ASSERT_EQ(fl_add_symbol("spy", spy, 1), 1);
-    spyAdded++;
     EXPECT_EQ(fl_draw_symbol("@spy", 10, 20, 20, 20, FL_BLACK), 1);
     EXPECT_DOUBLE_EQ(seen.cx, 10 + 9.5);
     EXPECT_DOUBLE_EQ(seen.cy, 20 + 9.5);
@@ -64,12 +62,14 @@ TEST_F(SymbolTest, ReturnArrowGeometry)
 
 TEST_F(SymbolTest, ReplacingANameChangesItsDrawing)
 {
-    static int calls;
-    calls = 0;
-    fl_add_symbol("plus", [](Fl_Color) { calls++; }, 1);
-    spyAdded++;
-    fl_draw_symbol("@plus", 0, 0, 20, 20, FL_BLACK);
-    EXPECT_EQ(calls, 1);
+    // A name of the test's own: the table keeps every entry for the process.
+    static int first, second;
+    first = second = 0;
+    ASSERT_EQ(fl_add_symbol("replaced", [](Fl_Color) { first++; }, 1), 1);
+    ASSERT_EQ(fl_add_symbol("replaced", [](Fl_Color) { second++; }, 1), 1);
+    fl_draw_symbol("@replaced", 0, 0, 20, 20, FL_BLACK);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
 }
 
 TEST_F(SymbolTest, ArrowBarPointsUpWhenTurnedBy90)
@@ -206,16 +206,23 @@ TEST_F(ShortcutTest, LabelShortcuts)
 
 class SymbolTableTest : public ToolkitTest {};
 
-// Runs last: it fills the table.
+// Filling the table is for good, so it happens in a fresh process of its own, where
+// only the built-in symbols are in the table before it.
 TEST_F(SymbolTableTest, BuiltInTableLeavesRoomForSixtyEight)
 {
-    static char names[80][8];
-    int added = 0;
-    for (int i = 0; i < 80; i++) {
-        snprintf(names[i], sizeof names[i], "x%d", i);
-        added += fl_add_symbol(names[i], spy, 1);
-    }
-    EXPECT_EQ(added + spyAdded, 68);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static char names[80][8];
+            int added = 0;
+            for (int i = 0; i < 80; i++) {
+                snprintf(names[i], sizeof names[i], "x%d", i);
+                added += fl_add_symbol(names[i], spy, 1);
+            }
+            fprintf(stderr, "added %d\n", added);
+            exit(added == 68 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "added 68");
 }
 
 } // namespace

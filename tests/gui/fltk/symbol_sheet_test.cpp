@@ -41,7 +41,10 @@ TEST_F(SymbolSheetTest, EveryBuiltInSymbolDraws)
     int sq = 18, ci = 19;
     EXPECT_FALSE(raster.at((sq % cols) * cell + 24, (sq / cols) * cell + 24) == 0xffffffffu);
     EXPECT_FALSE(raster.at((ci % cols) * cell + 24, (ci / cols) * cell + 24) == 0xffffffffu);
-    // The FLTK letters keep the hole of nothing: between F and L it stays white.
+    // The FLTK letters keep the hole of nothing: between F's middle bar and the L it
+    // stays white, while the bar itself is drawn.
+    EXPECT_FALSE(raster.at(136, 167) == 0xffffffffu) << "the F's middle bar";
+    EXPECT_TRUE(raster.at(146, 167) == 0xffffffffu) << "between F and L";
     if (const char* out = getenv("VELT_SHEET_PNG")) EXPECT_TRUE(raster.save(out));
 }
 

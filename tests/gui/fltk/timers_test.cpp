@@ -127,11 +127,14 @@ TEST_F(TimersTest, ThrowingCallbackIsDroppedAndOthersWait)
     Fl::add_timeout(0, cbA);
     run(1001);
     EXPECT_THROW(run(1002), std::runtime_error);
+    EXPECT_TRUE(thrown);
     EXPECT_TRUE(fired.empty());
+    thrown = false;
     run(1003);
     EXPECT_EQ(fired.size(), 1u);
     run(1004);
     EXPECT_EQ(fired.size(), 1u);
+    EXPECT_FALSE(thrown) << "the throwing timer was dropped";
 }
 
 TEST_F(TimersTest, NegativeDelayRunsAsSoonAsPossible)

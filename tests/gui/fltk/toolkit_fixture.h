@@ -1,6 +1,6 @@
 #pragma once
-// Shared set-up of the toolkit tests: a clean routing state and a recording
-// painter made current for the test.
+// Shared set-up of the toolkit tests: a clean routing state, a recording painter made
+// current for the test, and every hook put back when it ends.
 #include <FL/Fl.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Window.H>
@@ -12,6 +12,7 @@
 
 #include "gui_painter.h"
 #include "gui_system.h"
+#include "support/HookGuard.h"
 #include "support/RecordingPainter.h"
 
 namespace velt::test {
@@ -44,6 +45,7 @@ public:
 
 class ToolkitTest : public ::testing::Test {
 protected:
+    HookGuard hookGuard; // first: restores after the test's own members are gone
     void SetUp() override
     {
         Fl::focus_ = Fl::pushed_ = Fl::belowmouse_ = nullptr;

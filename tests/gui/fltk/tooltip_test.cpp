@@ -28,8 +28,14 @@ protected:
     }
     void TearDown() override
     {
+        // End the tip and its recent state now: leaving a current widget with a button
+        // held clears both and removes the tooltip's timers. (Hiding the tip window
+        // without a pointer window may already have dropped the current widget, and
+        // leaving none would keep the recent state for the next test.)
+        Fl_Tooltip::current(a);
+        Fl::e_state = FL_BUTTON1;
         Fl_Tooltip::exit_(nullptr);
-        run(1000); // let the recent state run out
+        Fl::e_state = 0;
         app.hide();
     }
     void run(int ms)

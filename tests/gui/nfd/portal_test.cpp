@@ -17,17 +17,23 @@
 #include "gui_system.h"
 #include "nfd/nfd.h"
 #include "support/FakeClock.h"
+#include "support/HookGuard.h"
 #include "support/TempHome.h"
 
 extern char** environ;
 
 namespace {
 
-// A bus of this process's own, so that the portal's name is ours to take.
+// A bus of the test's own, so that the portal's name is ours to take. The session bus
+// address points at it while it lives.
 class PrivateBus {
 public:
     PrivateBus()
     {
+        if (const char* old = getenv("DBUS_SESSION_BUS_ADDRESS")) {
+            hadAddress_ = true;
+            oldAddress_ = old;
+        }
         int out[2];
         if (pipe(out) != 0) return;
         posix_spawn_file_actions_t fa;
@@ -49,7 +55,14 @@ public:
             setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
         }
     }
-    ~PrivateBus() { stop(); }
+    ~PrivateBus()
+    {
+        stop();
+        if (hadAddress_)
+            setenv("DBUS_SESSION_BUS_ADDRESS", oldAddress_.c_str(), 1);
+        else
+            unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
     void stop()
     {
         if (pid_ > 0) {
@@ -63,6 +76,8 @@ public:
 private:
     pid_t pid_ = -1;
     std::string address_;
+    bool hadAddress_ = false;
+    std::string oldAddress_;
 };
 
 PrivateBus* bus = nullptr;
@@ -301,10 +316,15 @@ private:
             DBusMessage* s = response(path, dest);
             reply = saved;
             dbus_connection_send(other, s, nullptr);
-            dbus_connection_flush(other);
             dbus_message_unref(s);
-            // Let the spoof overtake the real answer.
-            usleep(50000);
+            // The bus handles one sender's messages in order: once it has answered this
+            // call it has routed the spoof to the client, ahead of the real answer that
+            // is sent only afterwards.
+            DBusMessage* ping = dbus_message_new_method_call("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                             "org.freedesktop.DBus", "GetId");
+            if (DBusMessage* r = dbus_connection_send_with_reply_and_block(other, ping, 5000, &err))
+                dbus_message_unref(r);
+            dbus_message_unref(ping);
         }
         dbus_error_free(&err);
         if (other) {
@@ -333,6 +353,8 @@ void nestedTurn()
     if (duringWait) duringWait(turns);
 }
 
+// One bus for the whole run: the client's library keeps its session bus connection and
+// address for the life of the process.
 class PortalTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -349,7 +371,6 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(bus->address().empty()) << "no dbus-daemon";
-        saved = gui::hooks();
         gui::hooks().nestedLoop = nestedTurn;
         turns = 0;
         duringWait = nullptr;
@@ -361,7 +382,6 @@ protected:
     void TearDown() override
     {
         portal.reset();
-        gui::hooks() = saved;
         gui::nfdHooks().answerTimeoutMs = 3600000;
         fl_quit = false;
     }
@@ -370,7 +390,7 @@ protected:
         std::lock_guard<std::mutex> g(portal->lock);
         return portal->calls;
     }
-    gui::GuiHooks saved;
+    velt::test::HookGuard hookGuard;
     std::unique_ptr<FakePortal> portal;
     velt::test::TempHome home;
 };
@@ -569,15 +589,23 @@ TEST_F(PortalTest, FolderDialogNeedsVersionThree)
     EXPECT_NE(std::string(NFD_GetError()).find("installed interface version is 2."), std::string::npos);
 }
 
+// Stopping the bus is for the rest of the process, so this runs in a process of its own
+// (with a bus of its own).
 TEST_F(PortalTest, ClosedBusEndsTheWait)
 {
-    portal->answer = false;
-    duringWait = [](int turn) {
-        if (turn == 5) bus->stop();
-    };
-    adt::LongString path;
-    EXPECT_EQ(NFD_OpenDialog("", "/tmp", nullptr, nullptr, 0, path, nullptr, 0), NFD_ERROR);
-    EXPECT_STREQ(NFD_GetError(), "D-Bus freedesktop portal did not give us a reply.");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            portal->answer = false;
+            duringWait = [](int turn) {
+                if (turn == 5) bus->stop();
+            };
+            adt::LongString path;
+            int result = NFD_OpenDialog("", "/tmp", nullptr, nullptr, 0, path, nullptr, 0);
+            fprintf(stderr, "result %d: %s\n", result, NFD_GetError());
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "result 0: D-Bus freedesktop portal did not give us a reply\\.");
 }
 
 // Match rules the bus keeps for a connection; -1 when the bus has no statistics.

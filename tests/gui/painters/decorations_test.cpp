@@ -7,6 +7,7 @@
 #include "gui_utils.h"
 #include "style_generic.h"
 #include "paint_fixture.h"
+#include "support/HookGuard.h"
 
 using namespace velt::test;
 
@@ -27,6 +28,7 @@ gui::CachedDrawItemEx* lastItem()
 
 class DecorationsTest : public ::testing::Test {
 protected:
+    HookGuard hookGuard;
     void SetUp() override
     {
         fl_pixel_width = 1;
@@ -50,19 +52,24 @@ bool reddish(const Px& p) { return p.a > 200 && p.r >= 250 && p.g < 80 && p.g ==
 
 TEST_F(DecorationsTest, OneItemPerParametersAndPixelWidth)
 {
+    // Shapes stay cached for the whole process: a fill colour of this run's own makes
+    // every shape below new, whatever ran before.
+    static unsigned runs = 0;
+    const unsigned fill = 0x10203000u + (++runs << 8);
     int before = drawItems();
-    gui::draw_round_box_corners(0, 0, 8, gui::cornerTopLeft, RED, BLUE, 255);
-    gui::draw_round_box_corners(20, 0, 8, gui::cornerTopLeft, RED, BLUE, 255);
+    gui::draw_round_box_corners(0, 0, 8, gui::cornerTopLeft, fill, BLUE, 255);
+    gui::draw_round_box_corners(20, 0, 8, gui::cornerTopLeft, fill, BLUE, 255);
     EXPECT_EQ(drawItems(), before + 1) << "the same shape is drawn from the cache";
-    gui::draw_round_box_corners(0, 0, 8, gui::cornerTopLeft, RED, BLUE, 254);
+    gui::draw_round_box_corners(0, 0, 8, gui::cornerTopLeft, fill, BLUE, 254);
     EXPECT_EQ(drawItems(), before + 2) << "alpha is a parameter";
     fl_pixel_width = 2;
-    gui::draw_round_box_corners(0, 0, 8, gui::cornerTopLeft, RED, BLUE, 255);
+    gui::draw_round_box_corners(0, 0, 8, gui::cornerTopLeft, fill, BLUE, 255);
     EXPECT_EQ(drawItems(), before + 3);
     EXPECT_EQ(lastItem()->_image.w(), 18) << "9 logical pixels at pixel width 2";
 
     fl_pixel_width = 1;
-    gui::draw_round_box_corners(0, 0, 8, gui::cornerBottomRight, RED, BLUE, 0);
+    gui::draw_round_box_corners(0, 0, 8, gui::cornerBottomRight, fill, BLUE, 0);
+    ASSERT_EQ(drawItems(), before + 4);
     gui::CachedDrawItemEx* empty = lastItem();
     ASSERT_EQ(empty->_image.w(), 9);
     for (int y = 0; y < 9; y++)
@@ -173,7 +180,6 @@ TEST_F(DecorationsTest, AgentIconComesFromTheConnectionOncePerSize)
     agentBytes.Assign(bmp.data(), (size_t)SDL_RWtell(out));
     SDL_RWclose(out);
     SDL_FreeSurface(s);
-    auto saved = gui::agentIconHooks();
     gui::agentIconHooks().getAgentIcon = fakeAgentIcon;
     gui::draw_agent_icon(2, 2, 4);
     EXPECT_EQ(at(3, 3), (Px{0, 255, 0, 255}));
@@ -182,7 +188,6 @@ TEST_F(DecorationsTest, AgentIconComesFromTheConnectionOncePerSize)
     EXPECT_EQ(at(11, 3), (Px{0, 255, 0, 255})) << "read once per size";
     gui::draw_agent_icon(20, 2, 5);
     EXPECT_EQ(at(21, 3).a, 0) << "no icon: an empty picture";
-    gui::agentIconHooks() = saved;
 }
 
 TEST_F(DecorationsTest, SeasonalIcons)

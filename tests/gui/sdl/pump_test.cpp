@@ -139,7 +139,7 @@ TEST_F(PumpTest, BatchModeTouchesNothing)
     EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 1) << "still queued";
 }
 
-TEST_F(PumpTest, FrameFlushesTheWindowAndDeactivationStopsIt)
+TEST_F(PumpTest, FrameFlushesTheWindow)
 {
     struct Child : Fl_Widget {
         Child() : Fl_Widget(0, 0, 10, 10) {}
@@ -154,9 +154,23 @@ TEST_F(PumpTest, FrameFlushesTheWindowAndDeactivationStopsIt)
     EXPECT_EQ(child.draws, 1);
     EXPECT_EQ(win.w(), 800);
     win.remove(child);
-    DeactivateMainLoop();
-    EXPECT_FALSE(turn(p, e));
-    EXPECT_FALSE(GuiMainLoopActive());
+}
+
+// The loop stays off for the rest of the process, so this runs in a process of its own.
+TEST_F(PumpTest, DeactivationStopsTheLoopForGood)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            gui::damage_viewport();
+            DeactivateMainLoop();
+            bool p = false;
+            bool e = false;
+            bool on = turn(p, e);
+            fprintf(stderr, "on %d painted %d active %d\n", on, p, GuiMainLoopActive());
+            exit(0);
+        },
+        ::testing::ExitedWithCode(0), "on 0 painted 0 active 0");
 }
 
 TEST_F(PumpTest, SkipClicksDropsQueuedButtons)

@@ -13,6 +13,7 @@
 #include "fltk/sdl_input.h"
 #include "gui_system.h"
 #include "sdl_seams.h"
+#include "support/HookGuard.h"
 
 namespace velt::test {
 
@@ -82,6 +83,7 @@ inline uint32_t fakeGlobal(int* x, int* y)
 
 class SdlTest : public ::testing::Test {
 protected:
+    HookGuard hookGuard; // first: puts the seams back after the window is gone
     void SetUp() override
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);

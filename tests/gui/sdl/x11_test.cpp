@@ -116,10 +116,18 @@ TEST_F(RaiseTest, PropertyOfAnotherTypeIsNotRead)
     EXPECT_EQ(v, 4);
 }
 
-TEST(RaiseWithoutWindow, DoesNothing)
+TEST_F(RaiseTest, WithoutAWindowNothingIsSent)
 {
     fl_window = nullptr;
     gui::raise_app();
+    XSync(recorder, False);
+    int messages = 0;
+    while (XPending(recorder)) {
+        XEvent ev;
+        XNextEvent(recorder, &ev);
+        messages += ev.type == ClientMessage;
+    }
+    EXPECT_EQ(messages, 0);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include "adt/adt_hooks.h"
 
 const char* Fl_Device::class_id = "Fl_Device";
 const char* Fl_Surface_Device::class_id = "Fl_Surface_Device";
@@ -73,6 +74,8 @@ void default_fatal(const char* format, ...) {
 void (*Fl::warning)(const char* format, ...) = default_warning;
 void (*Fl::error)(const char* format, ...) = default_error;
 void (*Fl::fatal)(const char* format, ...) = default_fatal;
+static const adt::HookRegistrar messageRegistrars[] = {
+    {Fl::warning, "Fl::warning"}, {Fl::error, "Fl::error"}, {Fl::fatal, "Fl::fatal"}};
 
 int Fl::compose(int& del) {
   del = 0;

@@ -5,6 +5,7 @@
 #include <SDL2/SDL_rect.h>
 #include <stdlib.h>
 #include <string.h>
+#include "adt/adt_hooks.h"
 
 Fl_Window* Fl_Window::current_ = nullptr;
 char* Fl_Window::default_xclass_ = nullptr;
@@ -232,6 +233,7 @@ void Fl::default_atclose(Fl_Window* window, void* v) {
 }
 
 void (*Fl::atclose)(Fl_Window*, void*) = Fl::default_atclose;
+static const adt::HookRegistrar atcloseRegistrar(Fl::atclose, "Fl::atclose");
 
 void Fl_Window::cursor(Fl_Cursor c) {
   Fl_Window* toplevel = top_window();

@@ -15,6 +15,7 @@
 #include "adt/adt_strings.h"
 #include "gui_memory_stream.h"
 #include "gui_system.h"
+#include "adt/adt_hooks.h"
 
 // ---------------------------------------------------------------------------
 // The GL seam.
@@ -68,6 +69,7 @@ const GlApi driverApi = {glActiveTexture,
                          swapWindow};
 
 GlApi api = driverApi;
+const adt::HookRegistrar registrar(api, "GlApi");
 
 }  // namespace
 
