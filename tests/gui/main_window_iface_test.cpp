@@ -4,6 +4,8 @@
 #include <FL/Fl_Group.H>
 #include <gtest/gtest.h>
 
+#include "support/HookGuard.h"
+
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@ class PlainWindow : public MainWindow {
 
 class MainWindowIfaceTest : public ::testing::Test {
  protected:
+    velt::test::HookGuard hooks_; // first: restores after the other members are gone
   void SetUp() override {
     Fl_Group::current(nullptr);
     window = new PlainWindow();

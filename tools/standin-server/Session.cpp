@@ -69,6 +69,15 @@ std::string expectedAnswer(bool sha256, const std::string& user, const std::stri
     return h2;
 }
 
+std::string expectedAnswerFromVerifier(bool sha256, const std::string& verifier, const std::string& salt2)
+{
+    const ssh_hashalg* alg = sha256 ? &ssh_sha256 : &ssh_md5;
+    std::string second = verifier + ":" + salt2;
+    std::string h2(alg->hlen, '\0');
+    hash_simple(alg, make_ptrlen(second.data(), second.size()), h2.data());
+    return h2;
+}
+
 } // namespace
 
 bool verifySignature(const std::string& publicKeyLine, const std::string& data, const std::string& signature,
@@ -483,7 +492,14 @@ bool Session::login()
         return loginSucceeded(*user, ansiUser);
     }
     bool sha256 = o.salts.empty() ? (user ? user->sha256 : true) : o.salts == "sha256";
-    std::string salt1 = randomBytes(sha256 ? 16 : 8);
+    // A password changed through request 106 answers to its stored verifier and salt.
+    Server::StoredVerifier stored;
+    const bool changed = user && _server.passwordVerifier(user->name, stored);
+    if (changed)
+        sha256 = stored.sha256;
+    if (user && user->mustChange && !changed)
+        appendElement(out, 77, nullptr, 0);
+    std::string salt1 = changed ? stored.salt : randomBytes(sha256 ? 16 : 8);
     std::string salt2 = randomBytes(sha256 ? 16 : 8);
     appendElement(out, 22, salt1);
     appendElement(out, 24, salt2);
@@ -505,7 +521,8 @@ bool Session::login()
         }
     }
     bool ok = user && user->refuse.empty() &&
-              answer == expectedAnswer(sha256, ansiUser, utf8ToAnsi(user->password), salt1, salt2);
+              answer == (changed ? expectedAnswerFromVerifier(sha256, stored.verifier, salt2)
+                                 : expectedAnswer(sha256, ansiUser, utf8ToAnsi(user->password), salt1, salt2));
     if (!ok)
         return refuse(user && !user->refuse.empty() ? user->refuse : "Неверное имя пользователя или пароль");
     if (!awaitTurn(throttleKey))

@@ -304,6 +304,22 @@ Server::~Server()
     stop();
 }
 
+void Server::setPasswordVerifier(const std::string& user, const StoredVerifier& v)
+{
+    std::lock_guard<std::mutex> lock(_verifierMutex);
+    _verifiers[user] = v;
+}
+
+bool Server::passwordVerifier(const std::string& user, StoredVerifier& out) const
+{
+    std::lock_guard<std::mutex> lock(_verifierMutex);
+    auto it = _verifiers.find(user);
+    if (it == _verifiers.end())
+        return false;
+    out = it->second;
+    return true;
+}
+
 void Server::registerBuiltins()
 {
     _handlers[kScriptCode] = [this](Context& ctx) {

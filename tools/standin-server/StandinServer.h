@@ -222,6 +222,16 @@ public:
     void pendingDelta(int delta);
     bool stopping() const { return _stopping.load(); }
     const Users& users() const { return _users; }
+
+    // A password set through request 106: the server keeps the verifier and its salt (it
+    // never sees the password); later logins of the user offer that salt.
+    struct StoredVerifier {
+        bool sha256 = true;
+        std::string salt;
+        std::string verifier;
+    };
+    void setPasswordVerifier(const std::string& user, const StoredVerifier& v);
+    bool passwordVerifier(const std::string& user, StoredVerifier& out) const;
     bool takeDrop();
     LoginThrottle& throttle() { return _throttle; }
     // Runs body on a thread of the server's own, joined once it ends or at stop();
@@ -262,6 +272,9 @@ private:
     std::vector<LogEntry> _log;
     FILE* _logFile = nullptr;
     size_t _logLimit = 200000;
+
+    mutable std::mutex _verifierMutex;
+    std::map<std::string, StoredVerifier> _verifiers;
 
     mutable std::mutex _holdMutex;
     std::condition_variable _holdCv;

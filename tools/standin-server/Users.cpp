@@ -73,6 +73,12 @@ void Users::load(const std::string& path)
                 fail("cannot read the public key " + file);
         } else if (key == "principal")
             current->principal = value;
+        else if (key == "must_change")
+            current->mustChange = value == "1" || value == "true" || value == "yes";
+        else if (key == "start_node")
+            current->startNode = std::stod(value);
+        else if (key == "start_script")
+            current->startScript = std::stod(value);
         else
             fail("unknown key");
     }
@@ -82,6 +88,14 @@ const User* Users::find(const std::string& name) const
 {
     auto it = _users.find(name);
     return it == _users.end() ? nullptr : &it->second;
+}
+
+const User* Users::findById(double id) const
+{
+    for (const auto& entry : _users)
+        if (entry.second.id == id)
+            return &entry.second;
+    return nullptr;
 }
 
 } // namespace standin

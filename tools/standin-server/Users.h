@@ -20,6 +20,11 @@ struct User {
     std::string publicKey;
     // Not empty: the server asks for domain authentication with this Kerberos principal.
     std::string principal;
+    // The login tells the client that the password must be changed (fact 77) until it is.
+    bool mustChange = false;
+    // The user's start node and start script node (request 116); 0 for none.
+    double startNode = 0;
+    double startScript = 0;
 };
 
 class Users {
@@ -28,6 +33,7 @@ public:
     void load(const std::string& path);
     void add(const User& user) { _users[user.name] = user; }
     const User* find(const std::string& name) const;
+    const User* findById(double id) const;
     size_t size() const { return _users.size(); }
 
 private:

@@ -2,6 +2,7 @@
 // solution folder's users until it is interrupted.
 
 #include "StandinServer.h"
+#include "StartupHandlers.h"
 
 #include <csignal>
 #include <pthread.h>
@@ -99,6 +100,7 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     try {
         standin::Server server(options);
+        standin::registerStartupHandlers(server);
         uint16_t actual = server.start(port);
         if (printPort) {
             std::printf("%u\n", actual);

@@ -118,9 +118,36 @@ void AsyncErrorQueue::add(const adt::LongString& prefix, const adt::DetailedExce
     addDetailed(prefix.c_str(), e);
 }
 
+adt::LongString AsyncErrorQueue::nodeNotFoundText(double nodeId)
+{
+    adt::StringBuffer b;
+    b << "Узел " << nodeId << " не найден";
+    return adt::LongString(b.c_str(), b.Length());
+}
+
+bool AsyncErrorQueue::isNodeNotFoundText(const adt::LongString& text)
+{
+    if (text == kNodeNotFound)
+        return true;
+    // "Узел <id> не найден", as the object launcher reports it.
+    static const char head[] = "Узел ";
+    static const char tail[] = " не найден";
+    const char* t = text.c_str();
+    const size_t n = static_cast<size_t>(text.Length());
+    const size_t h = sizeof head - 1, k = sizeof tail - 1;
+    if (n <= h + k || std::strncmp(t, head, h) != 0 || std::strcmp(t + n - k, tail) != 0)
+        return false;
+    for (size_t i = h; i < n - k; ++i) {
+        const char c = t[i];
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E' || c == '+'))
+            return false;
+    }
+    return true;
+}
+
 void AsyncErrorQueue::setApplicationErrorCode(const adt::LongString& text, const adt::LongString&)
 {
-    hooks::setApplicationExitCode(text == kNodeNotFound ? 11 : 1);
+    hooks::setApplicationExitCode(isNodeNotFoundText(text) ? 11 : 1);
 }
 
 void AsyncErrorQueue::idle()

@@ -37,6 +37,10 @@ public:
     void add(const adt::DetailedException& e);
     void add(const adt::LongString& prefix, const adt::DetailedException& e);
 
+    // The text of a node that does not exist, as launchers report it, and its test (the
+    // bare "Узел не найден" counts too).
+    static adt::LongString nodeNotFoundText(double nodeId);
+    static bool isNodeNotFoundText(const adt::LongString& text);
     // The exit code of a batch run that met this error: 11 for a missing node, else 1.
     static void setApplicationErrorCode(const adt::LongString& text, const adt::LongString& detail);
     // Shows every entry, then empties the queue.

@@ -37,6 +37,9 @@ adt::LongString requestInspectorFilePath;
 adt::LongString webRoot;
 adt::Array<double, true> globalTraceAppendTables;
 
+bool globalWaitWindowHidden = true;
+uint32_t applicationStartClock = 0;
+double applicationStartDateTime = 0;
 uint32_t globalStageChangeNo = 0;
 uint32_t frameRate = 0;
 uint32_t framePaintRate = 0;

@@ -48,6 +48,13 @@ extern adt::LongString requestInspectorFilePath;
 extern adt::LongString webRoot;
 extern adt::Array<double, true> globalTraceAppendTables;
 
+// True while no wait window is shown (the wait window clears it).
+extern bool globalWaitWindowHidden;
+
+// When the GUI came up: the millisecond clock and the local date and time.
+extern uint32_t applicationStartClock;
+extern double applicationStartDateTime;
+
 // Main-loop counters.
 extern uint32_t globalStageChangeNo;
 extern uint32_t frameRate;

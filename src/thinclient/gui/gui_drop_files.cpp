@@ -3,8 +3,8 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Group.H>
 
-#include "gui_main_window.h"
 #include "adt/adt_hooks.h"
+#include "gui_main_window.h"
 
 namespace gui {
 

@@ -10,6 +10,7 @@
 #include "gui_top_window.h"
 
 adt::UniquePtr<MainWindow> mainWindow;
+bool MainWindow::runRQLmode = false;
 
 namespace {
 

@@ -98,6 +98,8 @@ class MainWindow : public Fl_Window {
   virtual void mainLoop() {}
   // Batch mode only: the exit code of the process.
   static void setApplicationExitCode(ExitCodes code);
+  // The request-trace tab opens first ("--trace").
+  static bool runRQLmode;
 
   // Cursor.
   void cursor(Fl_Cursor c) override;

@@ -20,6 +20,7 @@
 #include <new>
 
 ServerConnection* serverConnection = nullptr;
+uint16_t defaultServerPort = 5001;
 std::unique_ptr<ServerConnection> serverConnectionHolder;
 int32_t connectionStateChangeNo = 0;
 bool connection_active = false;

@@ -48,7 +48,8 @@ enum ConnectionErrorCode : unsigned {
     CONNECTION_HOST_NOT_FOUND = 11001,
 };
 
-constexpr uint16_t defaultServerPort = 5001;
+// 5001 unless the ini file beside the executable gives another default.
+extern uint16_t defaultServerPort;
 constexpr uint32_t CLIENT_PROTOCOL_VERSION = 10;
 
 struct ConnectionInfo {
