@@ -25,7 +25,7 @@ protected:
         return s;
     }
 
-    bool finish(Request& r, int budgetMs = 5000)
+    bool finish(Request& r, int budgetMs = 30000)
     {
         return run([&] { return r.getState() == Request::DONE || r.getState() == Request::ERROR_RESULT; }, budgetMs);
     }

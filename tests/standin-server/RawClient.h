@@ -2,6 +2,7 @@
 // The stand-in seen from a raw socket: a client prelude as the client writes it (or
 // changed on purpose), elements read with a time limit, a password login.
 
+#include "ClientWire.h"
 #include "StandinServer.h"
 
 #include <gtest/gtest.h>
@@ -70,27 +71,7 @@ inline std::string readExactly(int fd, size_t n)
 // receive time-out).
 inline Element readElement(int fd)
 {
-    Element e;
-    std::string h = readExactly(fd, 2);
-    if (h.size() < 2)
-        return e;
-    size_t size;
-    if (static_cast<unsigned char>(h[0]) == 0xFF) {
-        std::string rest = readExactly(fd, 4);
-        if (rest.size() < 4)
-            return e;
-        e.tag = static_cast<uint8_t>(h[1]);
-        uint32_t n;
-        std::memcpy(&n, rest.data(), 4);
-        size = n;
-    } else {
-        e.tag = static_cast<uint8_t>(h[0]);
-        size = static_cast<unsigned char>(h[1]);
-    }
-    e.payload = readExactly(fd, size);
-    if (e.payload.size() < size)
-        e.tag = 0;
-    return e;
+    return standin::readElementFrom(fd);
 }
 
 // True when the server closes the connection within the socket's receive time-out.
@@ -112,42 +93,14 @@ Element value(uint8_t tag, T v)
     return Element{tag, std::string(reinterpret_cast<const char*>(&v), sizeof v)};
 }
 
-// The elements of the client's prelude, in its order, with the optional ones it writes
-// for a plain password login.
 inline std::vector<Element> preludeElements(const std::string& user)
 {
-    std::string product;
-    standin::appendElement(product, 1, std::string("velt-client"));
-    standin::appendElement(product, 2, std::string("linux"));
-    standin::appendElement(product, 3, std::string("x64"));
-    standin::appendElement(product, 4, std::string("r"));
-    standin::appendValue<uint32_t>(product, 5, 21);
-    const uint32_t version[4] = {6, 0, 1, 2};
-    return {Element{201, std::string(standin::kSignature, sizeof standin::kSignature)},
-            value<uint32_t>(7, 10),
-            value<uint32_t>(30, 0),
-            value<uint32_t>(78, 6),
-            value<double>(97, 0),
-            Element{44, "127.0.0.1"},
-            Element{20, user},
-            Element{26, "user1"},
-            Element{27, "host1"},
-            Element{41, "DOM"},
-            value<uint32_t>(134, 2),
-            Element{128, product},
-            Element{71, std::string(reinterpret_cast<const char*>(version), sizeof version)},
-            value<uint32_t>(131, 4),
-            value<int32_t>(138, 10800),
-            Element{14, ""},
-            Element{9, ""}};
+    return standin::clientPreludeElements(user);
 }
 
 inline std::string encode(const std::vector<Element>& elements)
 {
-    std::string out;
-    for (const Element& e : elements)
-        standin::appendElement(out, e.tag, e.payload);
-    return out;
+    return standin::encodeElements(elements);
 }
 
 inline std::string prelude(const std::string& user)

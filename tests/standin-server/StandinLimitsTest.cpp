@@ -206,7 +206,11 @@ TEST_F(Limits, UploadsOnlyForRequestsBeingServed)
     EXPECT_EQ(readElement(fd).tag, 2);
     EXPECT_EQ(readElement(fd).payload, "ab");
     EXPECT_EQ(readElement(fd).tag, 4);
-    // Once served, the request takes no more.
+    // Once served, the request takes no more (the worker serves in order: once the
+    // echo is back, request 5 is done with).
+    sendAll(fd, request(6, standin::kEchoCode, "echo"));
+    while (readElement(fd).tag != 4) {
+    }
     sendAll(fd, chunk(5, "late"));
     EXPECT_TRUE(hasEvent(*server, "upload chunk refused: no request 5"));
     ::close(fd);

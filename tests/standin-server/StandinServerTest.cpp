@@ -191,12 +191,14 @@ TEST_F(StandinRaw, FailedLoginsAreSlowed)
         EXPECT_EQ(loginWith(password).tag, expectTag);
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
     };
+    // The turn counts from the last verdict: the time the client took to come back is
+    // part of the delay, hence the slack.
     timed("wrong", 11);
-    EXPECT_GE(timed("wrong", 11), 190);
-    EXPECT_GE(timed("\xf1\xe5\xea\xf0\xe5\xf2", 10), 390);
+    EXPECT_GE(timed("wrong", 11), 150);
+    EXPECT_GE(timed("\xf1\xe5\xea\xf0\xe5\xf2", 10), 300);
     // The success forgot the history.
     timed("wrong", 11);
-    EXPECT_GE(timed("wrong", 11), 190);
+    EXPECT_GE(timed("wrong", 11), 150);
 }
 
 // Salts and password answers never reach the log (with them the password is found

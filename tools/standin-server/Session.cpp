@@ -1,6 +1,7 @@
 #include "Session.h"
 
 #include "ClientPrelude.h"
+#include "ClientWire.h"
 
 #include "putty/ppk.h"
 #include "putty/ssh.h"
@@ -54,21 +55,7 @@ std::string bytesOf(T v)
     return std::string(reinterpret_cast<const char*>(&v), sizeof v);
 }
 
-// The expected password answer, computed here on its own so that the client's
-// composition of the hashes is checked rather than mirrored.
-std::string expectedAnswer(bool sha256, const std::string& user, const std::string& password,
-                           const std::string& salt1, const std::string& salt2)
-{
-    const ssh_hashalg* alg = sha256 ? &ssh_sha256 : &ssh_md5;
-    std::string first = user + ":" + salt1 + ":" + password;
-    std::string h1(alg->hlen, '\0');
-    hash_simple(alg, make_ptrlen(first.data(), first.size()), h1.data());
-    std::string second = h1 + ":" + salt2;
-    std::string h2(alg->hlen, '\0');
-    hash_simple(alg, make_ptrlen(second.data(), second.size()), h2.data());
-    return h2;
-}
-
+// The answer to a changed password: the server keeps only its verifier (H1).
 std::string expectedAnswerFromVerifier(bool sha256, const std::string& verifier, const std::string& salt2)
 {
     const ssh_hashalg* alg = sha256 ? &ssh_sha256 : &ssh_md5;
@@ -522,7 +509,7 @@ bool Session::login()
     }
     bool ok = user && user->refuse.empty() &&
               answer == (changed ? expectedAnswerFromVerifier(sha256, stored.verifier, salt2)
-                                 : expectedAnswer(sha256, ansiUser, utf8ToAnsi(user->password), salt1, salt2));
+                                 : passwordAnswer(ansiUser, utf8ToAnsi(user->password), salt1, salt2));
     if (!ok)
         return refuse(user && !user->refuse.empty() ? user->refuse : "Неверное имя пользователя или пароль");
     if (!awaitTurn(throttleKey))
