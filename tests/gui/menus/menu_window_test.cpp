@@ -102,7 +102,7 @@ TEST_F(MenuWindowTest, ChoicesInSubMenusReachTheTopHandler)
 TEST_F(MenuWindowTest, TypeAheadFollowsTheNumbering)
 {
     MenuItem menu[13];
-    static char names[12][8];
+    static char names[12][16];
     for (int i = 0; i < 12; i++) {
         snprintf(names[i], sizeof names[i], "п%d", i + 1);
         menu[i] = menuItem(i + 1, names[i]);
@@ -226,7 +226,7 @@ TEST_F(MenuWindowTest, QuickSearchHidesWhatDoesNotMatch)
 TEST_F(MenuWindowTest, LongMenusScroll)
 {
     MenuItem menu[21];
-    static char names[20][8];
+    static char names[20][16];
     for (int i = 0; i < 20; i++) {
         snprintf(names[i], sizeof names[i], "№%d", i + 1);
         menu[i] = menuItem(i + 1, names[i]);

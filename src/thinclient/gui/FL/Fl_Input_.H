@@ -87,6 +87,11 @@ class Fl_Input_ : public Fl_Widget {
   int handletext(int e, int X, int Y, int W, int H);
   void maybe_do_callback();
   int xscroll() const { return xscroll_; }
+  // Set by widgets that scroll the text with bars of their own.
+  void xscroll(int x) {
+    xscroll_ = x;
+    damage(FL_DAMAGE_EXPOSE);
+  }
   int yscroll() const { return yscroll_; }
   void yscroll(int y) {
     yscroll_ = y;
